@@ -1,0 +1,93 @@
+// The one path by which the plug-in calls a host native: fill a call record, hand it to the
+// hook by hash (or to the entry found for an alternate hash), copy the out-vectors back and
+// return slot 0. The typed operations of natives.h are built on these two templates.
+#pragma once
+
+#include <bit>
+#include <cstdint>
+#include <type_traits>
+
+#include "host/script_hook.h"
+
+namespace native_call {
+
+// Arguments go into slots bit for bit: integers as their 32-bit pattern, floats as their bits,
+// text and out-parameters as addresses.
+template <typename T>
+NativeSlot ToSlot(T value) {
+  if constexpr (std::is_same_v<T, float>) {
+    return std::bit_cast<std::uint32_t>(value);
+  } else if constexpr (std::is_same_v<T, bool>) {
+    return value ? 1u : 0u;
+  } else if constexpr (std::is_pointer_v<T>) {
+    return reinterpret_cast<NativeSlot>(value);
+  } else {
+    static_assert(std::is_integral_v<T> && sizeof(T) == 4, "natives take 32-bit slots");
+    return static_cast<std::uint32_t>(value);
+  }
+}
+
+inline void Prepare(NativeContext& context, std::uint32_t argCount) {
+  context.resultPtr = context.args;
+  context.argsPtr = context.args;
+  context.argCount = argCount;
+  context.vectorCount = 0;
+}
+
+// The host leaves out-vectors in the record; each goes to its destination, highest index first.
+inline void CopyBackVectors(NativeContext& context) {
+  while (context.vectorCount > 0) {
+    --context.vectorCount;
+    const NativeVector& source = context.vectorData[context.vectorCount];
+    Vector3* destination = context.vectorDest[context.vectorCount];
+    destination->x = source.x;
+    destination->y = source.y;
+    destination->z = source.z;
+  }
+}
+
+template <typename... Args>
+void Fill(NativeContext& context, Args... args) {
+  static_assert(sizeof...(Args) <= kNativeArgSlots);
+  Prepare(context, sizeof...(Args));
+  std::uint32_t slot = 0;
+  ((context.args[slot++] = ToSlot(args)), ...);
+}
+
+template <typename... Args>
+NativeSlot ByHash(std::uint32_t hash, Args... args) {
+  NativeContext context;
+  Fill(context, args...);
+  NativeInvoke::SpeedyInvoke(&context, hash);
+  CopyBackVectors(context);
+  return context.args[0];
+}
+
+// The entry is asked for on every call; without one the call is skipped and slot 0 still holds
+// the first argument.
+template <typename... Args>
+NativeSlot ByAlternateHash(std::uint32_t alternateHash, Args... args) {
+  NativeContext context;
+  Fill(context, args...);
+  if (NativeHandler handler = Game::GetNativeAddressFromAlternateHash(alternateHash)) {
+    handler(&context);
+  }
+  CopyBackVectors(context);
+  return context.args[0];
+}
+
+inline std::int32_t AsInt(NativeSlot slot) {
+  return static_cast<std::int32_t>(slot);
+}
+inline std::uint32_t AsUnsigned(NativeSlot slot) {
+  return static_cast<std::uint32_t>(slot);
+}
+inline float AsFloat(NativeSlot slot) {
+  return std::bit_cast<float>(static_cast<std::uint32_t>(slot));
+}
+// A boolean answer is the low byte of the result slot.
+inline bool AsBool(NativeSlot slot) {
+  return (slot & 0xFFu) != 0;
+}
+
+}  // namespace native_call

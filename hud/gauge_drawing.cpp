@@ -1,0 +1,3 @@
+#include "hud/gauge_drawing.h"
+void DrawGauge() {}
+void DrawLevelReadout() {}

@@ -1,0 +1,2 @@
+#include "shell/hotkeys.h"
+void HandleHotkeys(std::int32_t&) {}

@@ -1,0 +1,43 @@
+// The plug-in loader on Linux: dlopen, the exported entry, dlclose.
+#include <dlfcn.h>
+
+#include <stdexcept>
+
+#include "simhost/plugin_library.h"
+
+namespace sim {
+
+PluginLibrary::~PluginLibrary() {
+  if (module_ != nullptr) dlclose(module_);
+}
+
+void PluginLibrary::Open(const std::string& path) {
+  if (module_ != nullptr) throw std::logic_error("a plug-in is already loaded");
+  void* module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+  if (module == nullptr) throw std::runtime_error("cannot load " + path + ": " + dlerror());
+  auto entry = reinterpret_cast<PluginEntry>(dlsym(module, "DllMain"));
+  if (entry == nullptr) {
+    dlclose(module);
+    throw std::runtime_error(path + " has no entry DllMain");
+  }
+  module_ = module;
+  entry_ = entry;
+  path_ = path;
+}
+
+void PluginLibrary::Close() {
+  if (module_ == nullptr) return;
+  dlclose(module_);
+  module_ = nullptr;
+  entry_ = nullptr;
+  if (void* still = dlopen(path_.c_str(), RTLD_NOW | RTLD_NOLOAD)) {
+    dlclose(still);
+    throw std::runtime_error(path_ + " stayed loaded after closing");
+  }
+}
+
+std::int32_t PluginLibrary::CallEntry(std::uint32_t reason) {
+  return entry_(module_, reason, nullptr);
+}
+
+}  // namespace sim

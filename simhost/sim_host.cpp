@@ -1,0 +1,465 @@
+// The simulated host: loading, frames, and the answer to every native.
+#include "simhost/sim_host.h"
+
+#include <bit>
+#include <cmath>
+#include <fstream>
+#include <iostream>
+#include <random>
+#include <stdexcept>
+
+#include "simhost/native_catalogue.h"
+#include "simhost/thread_slots.h"
+
+namespace sim {
+namespace {
+
+SimHost* activeHost = nullptr;
+
+constexpr std::uint32_t kProcessDetach = 0;
+constexpr std::uint32_t kProcessAttach = 1;
+constexpr std::int32_t kBoostPad = 0;
+constexpr std::int32_t kBoostControl = 51;
+constexpr std::uint32_t kAsyncFlag = 0x1;
+constexpr std::uint32_t kLoopFlag = 0x8;
+
+std::filesystem::path MakePrivateFolder() {
+  std::random_device random;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    auto folder = std::filesystem::temp_directory_path() /
+                  ("nitro-sim-" + std::to_string(random()) + std::to_string(random()));
+    if (std::filesystem::create_directory(folder)) return folder;
+  }
+  throw std::runtime_error("cannot make a working folder for the simulated host");
+}
+
+TraceValue TextValue(const char* text) {
+  return text ? TraceValue(std::string(text)) : TraceValue(std::monostate{});
+}
+
+}  // namespace
+
+std::string_view BuildName(Build build) {
+  return build == Build::Nitro ? "nitro" : "boostlegacy";
+}
+
+std::string PluginPath(Build build) {
+  const char* folder = std::getenv("SIM_PLUGIN_DIR");
+  return std::string(folder ? folder : SIM_DEFAULT_PLUGIN_DIR) + "/" +
+         std::string(BuildName(build)) + ".so";
+}
+
+// One native call as the host sees it: the record, the signature it is decoded by, and the
+// entry of the trace that it fills.
+class SimHost::NativeCall {
+ public:
+  NativeCall(NativeContext* context, const NativeSignature& signature)
+      : context_(context), signature_(signature) {
+    record_.name = std::string(signature.name);
+    record_.hash = signature.hash;
+    for (std::size_t index = 0; index < signature.arguments.size(); ++index) {
+      record_.arguments.push_back(Decode(index));
+    }
+  }
+
+  std::uint32_t Hash() const { return signature_.hash; }
+  std::int32_t Int(std::size_t index) const {
+    return static_cast<std::int32_t>(context_->args[index]);
+  }
+  std::uint32_t Unsigned(std::size_t index) const {
+    return static_cast<std::uint32_t>(context_->args[index]);
+  }
+  float Float(std::size_t index) const { return std::bit_cast<float>(Unsigned(index)); }
+  std::string Text(std::size_t index) const {
+    const char* text = reinterpret_cast<const char*>(context_->args[index]);
+    return text ? text : "";
+  }
+
+  void OutInt(std::size_t index, std::int32_t value) {
+    *reinterpret_cast<std::int32_t*>(context_->args[index]) = value;
+    record_.arguments[index] = value;
+  }
+  void OutUnsigned(std::size_t index, std::uint32_t value) {
+    *reinterpret_cast<std::uint32_t*>(context_->args[index]) = value;
+    record_.arguments[index] = value;
+  }
+  void OutFloat(std::size_t index, float value) {
+    *reinterpret_cast<float*>(context_->args[index]) = value;
+    record_.arguments[index] = value;
+  }
+  // Out-vectors are left in the record; the caller copies them to their destinations.
+  void OutVector(std::size_t index, Vec3 value) {
+    const std::uint32_t slot = context_->vectorCount++;
+    context_->vectorData[slot] = NativeVector{value.x, value.y, value.z, 0};
+    context_->vectorDest[slot] = reinterpret_cast<Vector3*>(context_->args[index]);
+    record_.arguments[index] = value;
+  }
+
+  template <typename T>
+  void Return(T value) {
+    if constexpr (std::is_same_v<T, float>) {
+      context_->resultPtr[0] = std::bit_cast<std::uint32_t>(value);
+    } else if constexpr (std::is_same_v<T, bool>) {
+      context_->resultPtr[0] = value ? 1 : 0;
+    } else {
+      context_->resultPtr[0] = static_cast<std::uint32_t>(value);
+    }
+    record_.answer = value;
+  }
+
+  TraceCall TakeRecord() { return std::move(record_); }
+
+ private:
+  TraceValue Decode(std::size_t index) const {
+    switch (signature_.arguments[index]) {
+      case 'i':
+        return Int(index);
+      case 'u':
+        return Unsigned(index);
+      case 'f':
+        return Float(index);
+      case 'b':
+        return (context_->args[index] & 0xFFu) != 0;
+      case 's':
+        return TextValue(reinterpret_cast<const char*>(context_->args[index]));
+      default:  // out-parameters are recorded with what the host writes into them
+        return std::monostate{};
+    }
+  }
+
+  NativeContext* context_;
+  const NativeSignature& signature_;
+  TraceCall record_;
+};
+
+SimHost::SimHost() {
+  if (activeHost != nullptr) throw std::logic_error("only one simulated host at a time");
+  previousFolder_ = std::filesystem::current_path();
+  folder_ = MakePrivateFolder();
+  std::filesystem::current_path(folder_);
+  activeHost = this;
+  SetPlatformBackend(this);
+}
+
+SimHost::~SimHost() {
+  try {
+    Unload();
+  } catch (const std::exception& error) {
+    std::cerr << "simulated host: " << error.what() << '\n';
+  }
+  SetPlatformBackend(nullptr);
+  activeHost = nullptr;
+  std::error_code ignored;
+  std::filesystem::current_path(previousFolder_, ignored);
+  std::filesystem::remove_all(folder_, ignored);
+}
+
+void SimHost::WriteSettings(std::string_view text) {
+  std::ofstream file(folder_ / "nitro.ini", std::ios::binary | std::ios::trunc);
+  file << text;
+}
+
+void SimHost::Load(Build build) {
+  Load(PluginPath(build));
+}
+
+void SimHost::Load(const std::string& libraryPath) {
+  frame_ = 0;
+  library_.Open(libraryPath);
+  CallEntry(kProcessAttach);
+}
+
+std::int32_t SimHost::CallEntry(std::uint32_t reason) {
+  const std::int32_t result = library_.CallEntry(reason);
+  Record({frame_, "DllMain", 0, {static_cast<std::int32_t>(reason)}, result});
+  return result;
+}
+
+void SimHost::RunFrame() {
+  if (thread_ == nullptr) throw std::logic_error("no script thread is registered");
+  ++frame_;
+  state_.timer += state_.frameMilliseconds;
+  CallFrameSlot(thread_);
+}
+
+void SimHost::RunFrames(int count) {
+  for (int index = 0; index < count; ++index) RunFrame();
+}
+
+void SimHost::Unload() {
+  if (!library_.IsOpen()) return;
+  CallEntry(kProcessDetach);
+  thread_ = nullptr;
+  library_.Close();
+}
+
+std::vector<TraceCall> SimHost::CallsNamed(std::string_view name) const {
+  std::vector<TraceCall> calls;
+  for (const TraceCall& call : trace_) {
+    if (call.name == name) calls.push_back(call);
+  }
+  return calls;
+}
+
+std::vector<TraceCall> SimHost::CallsInFrame(std::uint64_t frame) const {
+  std::vector<TraceCall> calls;
+  for (const TraceCall& call : trace_) {
+    if (call.frame == frame) calls.push_back(call);
+  }
+  return calls;
+}
+
+std::vector<std::string> SimHost::Anomalies() const {
+  std::vector<std::string> all = protocolFaults_;
+  all.insert(all.end(), resources_.Anomalies().begin(), resources_.Anomalies().end());
+  return all;
+}
+
+void SimHost::Record(TraceCall call) {
+  if (listener_) listener_(call);
+  if (keepTrace_) trace_.push_back(std::move(call));
+}
+
+void SimHost::ReportProtocolFault(std::string what) {
+  std::cerr << "simulated host: frame " << frame_ << ": " << what << '\n';
+  protocolFaults_.push_back(std::move(what));
+}
+
+void SimHost::ThreadConstructed(ScriptThread*) {
+  Record({frame_, "ScriptThread::ScriptThread", 0, {}, std::nullopt});
+}
+
+void SimHost::ThreadNamed(ScriptThread*, const char* name) {
+  threadName_ = name ? name : "";
+  Record({frame_, "ScriptThread::SetName", 0, {TextValue(name)}, std::nullopt});
+}
+
+void SimHost::ThreadDestroyed(ScriptThread* thread) {
+  if (thread == thread_) thread_ = nullptr;
+  Record({frame_, "ScriptThread::~ScriptThread", 0, {}, std::nullopt});
+}
+
+void SimHost::RegisterThread(ScriptThread* thread) {
+  if (thread_ != nullptr) ReportProtocolFault("a second script thread was registered");
+  thread_ = thread;
+  Record({frame_, "ScriptHookManager::RegisterThread", 0, {}, std::nullopt});
+}
+
+void SimHost::Invoke(NativeContext* context, std::uint32_t hash) {
+  const NativeSignature* signature = FindNative(hash);
+  if (signature == nullptr) {
+    char text[64];
+    std::snprintf(text, sizeof text, "unknown native hash 0x%08X", hash);
+    ReportProtocolFault(text);
+    context->args[0] = 0;
+    return;
+  }
+  if (context->argCount != signature->arguments.size() || context->resultPtr != context->args ||
+      context->argsPtr != context->args || context->vectorCount != 0) {
+    ReportProtocolFault(std::string(signature->name) + " called with a malformed record");
+  }
+  NativeCall call(context, *signature);
+  Answer(call);
+  Record(call.TakeRecord());
+}
+
+NativeHandler SimHost::AlternateNative(std::uint32_t alternateHash) {
+  Record({frame_, "Game::GetNativeAddressFromAlternateHash", 0, {alternateHash}, std::nullopt});
+  if (alternateHash != kDrawSpriteUVAlternateHash) {
+    char text[80];
+    std::snprintf(text, sizeof text, "unknown alternate hash 0x%08X", alternateHash);
+    ReportProtocolFault(text);
+    return nullptr;
+  }
+  return state_.alternateLookupFails ? nullptr : &SimHost::DrawSpriteUVEntry;
+}
+
+void SimHost::DrawSpriteUVEntry(NativeContext* context) {
+  const NativeSignature& signature = DrawSpriteUVSignature();
+  if (context->argCount != signature.arguments.size()) {
+    activeHost->ReportProtocolFault("DrawSpriteUV called with a malformed record");
+  }
+  NativeCall call(context, signature);
+  activeHost->Record(call.TakeRecord());
+}
+
+std::int16_t SimHost::KeyState(std::int32_t virtualKey) {
+  const std::int16_t answer = keyboard_.Query(virtualKey);
+  Record({frame_, "GetAsyncKeyState", 0, {virtualKey}, static_cast<std::int32_t>(answer)});
+  return answer;
+}
+
+// With no name the one wave sound stops; otherwise the new sound replaces it.
+std::int32_t SimHost::PlaySound(const char* sound, void* module, std::uint32_t flags) {
+  Record({frame_,
+          "PlaySoundA",
+          0,
+          {TextValue(sound), module == nullptr ? TraceValue(std::monostate{}) : TraceValue(true),
+           flags},
+          std::int32_t{1}});
+  if (sound == nullptr) {
+    wave_ = {};
+  } else if (flags & kAsyncFlag) {
+    wave_ = {sound, (flags & kLoopFlag) != 0};
+  }
+  return 1;
+}
+
+void SimHost::ProfileIntRead(const char* section, const char* key, std::int32_t defaultValue,
+                             const char* fileName, std::uint32_t answer) {
+  Record({frame_,
+          "GetPrivateProfileIntA",
+          0,
+          {TextValue(section), TextValue(key), defaultValue, TextValue(fileName)},
+          static_cast<std::int32_t>(answer)});
+}
+
+void SimHost::ProfileStringRead(const char* section, const char* key, const char* defaultValue,
+                                std::uint32_t size, const char* fileName, const char* answer) {
+  Record({frame_,
+          "GetPrivateProfileStringA",
+          0,
+          {TextValue(section), TextValue(key), TextValue(defaultValue),
+           static_cast<std::int32_t>(size), TextValue(fileName)},
+          TextValue(answer)});
+}
+
+void SimHost::Answer(NativeCall& call) {
+  VehicleState& vehicle = state_.vehicle;
+  const bool inVehicle = state_.place != PlayerPlace::OnFoot;
+  const auto isPlayer = [](std::int32_t character) { return character == kPlayerCharacter; };
+  const auto isVehicle = [&](std::int32_t handle) {
+    return handle != 0 && handle == vehicle.handle && vehicle.exists;
+  };
+  switch (call.Hash()) {
+    case 0x1CC648EA:  // GetPlayerIndex
+      return call.Return(std::int32_t{0});
+    case 0x8035E327:  // GetPlayerId
+      return call.Return(call.Int(0));
+    case 0x6B86410E:  // GetPlayerCharacter
+      return call.OutInt(1, kPlayerCharacter);
+    case 0x74C3E7A5:  // IsCharacterInAnyVehicle
+      return call.Return(isPlayer(call.Int(0)) && inVehicle);
+    case 0x73EA87E1:  // GetCharacterVehicle
+      return call.OutInt(1, isPlayer(call.Int(0)) && inVehicle ? vehicle.handle : 0);
+    case 0xA73CE2DA:  // GetVehicleDriver
+      return call.OutInt(1, !isVehicle(call.Int(0))                ? 0
+                            : state_.place == PlayerPlace::Driving ? kPlayerCharacter
+                                                                   : kOtherDriver);
+    case 0x8737CC23:  // DoesVehicleExist
+      return call.Return(isVehicle(call.Int(0)));
+    case 0xF2A1769D:  // GetVehicleSpeed
+      return call.OutFloat(1, isVehicle(call.Int(0)) ? vehicle.speed : 0.0f);
+    case 0xBFD2172A:  // GetVehicleModel
+      return call.OutUnsigned(1, isVehicle(call.Int(0)) ? vehicle.model : 0);
+    case 0x6D72044F:  // GetVehicleCoordinates
+      call.OutFloat(1, vehicle.position.x);
+      call.OutFloat(2, vehicle.position.y);
+      return call.OutFloat(3, vehicle.position.z);
+    case 0x042098B5: {  // IsVehicleExtraOn
+      const std::int32_t extra = call.Int(1);
+      const bool known = isVehicle(call.Int(0)) && extra >= 0 && extra <= 8;
+      return call.Return(static_cast<std::int32_t>(known ? vehicle.extras[extra] : 0));
+    }
+    case 0xE6A991DF:  // IsVehicleBoostBlocked
+      return call.Return(isVehicle(call.Int(0)) && vehicle.boostBlocked);
+    case 0x10089F8E:  // IsVehicleBoostReady
+      return call.Return(isVehicle(call.Int(0)) && vehicle.boostReady);
+    case 0x3343A65B:  // ApplyForceToVehicle
+      return;
+    case 0x10F6085C:  // IsModelClassA
+      return call.Return(state_.classA.count(call.Unsigned(0)) == 1);
+    case 0x8AF7F568:  // IsModelClassB
+      return call.Return(state_.classB.count(call.Unsigned(0)) == 1);
+    case 0x7E702CDD:  // IsModelClassC
+      return call.Return(state_.classC.count(call.Unsigned(0)) == 1);
+    case 0x91ABB8E0: {  // GetModelDimensions
+      auto found = state_.modelBounds.find(call.Unsigned(0));
+      const Box box = found == state_.modelBounds.end() ? Box{} : found->second;
+      call.OutVector(1, box.minimum);
+      return call.OutVector(2, box.maximum);
+    }
+    case 0x98EFF6F1:  // GetModelHashFromName
+      return call.Return(ModelHashOfName(call.Text(0)));
+    case 0x0ECE0B08:  // GetCurrentEpisode
+      return call.Return(state_.episode);
+    case 0xB5A5F10C:  // IsScriptRunning
+      return call.Return(state_.runningScripts.count(call.Text(0)) == 1);
+    case 0x063C4508:  // SetHostSwitch
+      hostSwitch_ = (call.Unsigned(0) & 0xFFu) != 0;
+      return;
+    case 0x517A4384:  // IsControlPressed
+      return call.Return(call.Int(0) == kBoostPad && call.Int(1) == kBoostControl &&
+                         state_.boostHeld);
+    case 0x35785333:  // ResetTimer
+      state_.timer = call.Unsigned(0);
+      return;
+    case 0x45C8C188:  // ReadTimer
+      return call.Return(state_.timer);
+    case 0x7475356F:  // StartEffectOnVehicle
+      return call.Return(resources_.StartEffect({call.Text(0),
+                                                 call.Int(1),
+                                                 {call.Float(2), call.Float(3), call.Float(4)},
+                                                 {call.Float(5), call.Float(6), call.Float(7)},
+                                                 call.Float(8)}));
+    case 0x53C54911:  // StopEffect
+      return resources_.StopEffect(call.Int(0));
+    case 0xEF15C9C4:  // GetGameCamera
+      return call.OutInt(0, kGameCamera);
+    case 0x1EF89DC0:  // IsCameraActive
+      return call.Return(call.Int(0) == kGameCamera && state_.cameraActive);
+    case 0x66B9A87E:  // GetCameraPosition
+      return call.OutVector(1, state_.cameraPosition);
+    case 0x9032AA79: {  // GetDistanceBetweenPoints
+      const double dx = double(call.Float(0)) - call.Float(3);
+      const double dy = double(call.Float(1)) - call.Float(4);
+      const double dz = double(call.Float(2)) - call.Float(5);
+      return call.OutFloat(6, static_cast<float>(std::sqrt(dx * dx + dy * dy + dz * dz)));
+    }
+    case 0x53AC9059:  // LoadTextureDictionary
+      return call.Return(resources_.LoadDictionary(call.Text(0)));
+    case 0x6DC9C895:  // GetTextureFromDictionary
+      return call.Return(resources_.TextureFrom(call.Int(0), call.Text(1)));
+    case 0xDB7643AC:  // ReleaseTexture
+      return resources_.ReleaseTexture(call.Int(0));
+    case 0x87A1CC5B:  // RemoveTextureDictionary
+      return resources_.RemoveDictionary(call.Int(0));
+    case 0x1C340359:  // IsWidescreen
+      return call.Return(state_.widescreen);
+    case 0xAF6F6E0B:  // AbsoluteValue
+      return call.Return(std::fabs(call.Float(0)));
+    case 0xB44677C5:  // EvaluateFloat
+      return call.Return(call.Float(0));
+    case 0x916E37CA:  // RequestAudioBank
+      resources_.RequestBank(call.Text(0));
+      return call.Return(true);
+    case 0x4E92CC7A:  // ReleaseAudioBank
+      return resources_.ReleaseBank();
+    case 0x6AE0AD56:  // GetSoundId
+      return call.Return(resources_.NewSoundId());
+    case 0x8A5F9685:  // PlaySoundFromVehicle
+      return resources_.PlayOnVehicle(call.Int(0), call.Text(1));
+    case 0xCD7F4030:  // StopSound
+      return resources_.StopSound(call.Int(0));
+    case 0x9C080899:  // ReleaseSoundId
+      return resources_.ReleaseSoundId(call.Int(0));
+    default:  // drawing, text, messages, shakes and one-shot effects: the record is the answer
+      return;
+  }
+}
+
+std::uint32_t ModelHashOfName(const std::string& name) {
+  // A one-at-a-time hash of the lower-case name.
+  std::uint32_t hash = 0;
+  for (unsigned char character : name) {
+    hash += static_cast<std::uint32_t>(std::tolower(character));
+    hash += hash << 10;
+    hash ^= hash >> 6;
+  }
+  hash += hash << 3;
+  hash ^= hash >> 11;
+  hash += hash << 15;
+  return hash;
+}
+
+}  // namespace sim

@@ -1,0 +1,66 @@
+// The stand-in for the script hook: the thread base class, registration and native invocation,
+// each passed to the registered backend.
+#include <cstdio>
+#include <cstring>
+#include <new>
+
+#include "host/script_hook.h"
+#include "standin/platform_backend.h"
+
+namespace {
+
+PlatformBackend* backend = nullptr;
+
+PlatformBackend* Backend(const char* what) {
+  if (backend == nullptr) std::fprintf(stderr, "script hook stand-in: %s with no host\n", what);
+  return backend;
+}
+
+}  // namespace
+
+void SetPlatformBackend(PlatformBackend* newBackend) {
+  backend = newBackend;
+}
+PlatformBackend* CurrentPlatformBackend() {
+  return backend;
+}
+
+ScriptThread::ScriptThread() : hookPart{} {
+  if (auto* host = Backend("ScriptThread constructor")) host->ThreadConstructed(this);
+}
+
+ScriptThread::~ScriptThread() {
+  if (auto* host = Backend("ScriptThread destructor")) host->ThreadDestroyed(this);
+}
+
+void ScriptThread::SetName(const char* name) {
+  std::strncpy(reinterpret_cast<char*>(hookPart), name, sizeof hookPart - 1);
+  if (auto* host = Backend("ScriptThread::SetName")) host->ThreadNamed(this, name);
+}
+
+void ScriptThread::RunScript() {}
+void ScriptThread::OnStart() {}
+void ScriptThread::OnKill() {}
+
+ScriptThread* ScriptThread::DeletingDestructor(unsigned int deleteFlags) {
+  this->~ScriptThread();
+  if (deleteFlags & 1u) ::operator delete(this);
+  return this;
+}
+
+void ScriptHookManager::RegisterThread(ScriptThread* thread) {
+  if (auto* host = Backend("RegisterThread")) host->RegisterThread(thread);
+}
+
+void NativeInvoke::SpeedyInvoke(NativeContext* context, std::uint32_t hash) {
+  if (auto* host = Backend("SpeedyInvoke")) {
+    host->Invoke(context, hash);
+  } else {
+    context->args[0] = 0;
+  }
+}
+
+NativeHandler Game::GetNativeAddressFromAlternateHash(std::uint32_t alternateHash) {
+  auto* host = Backend("GetNativeAddressFromAlternateHash");
+  return host ? host->AlternateNative(alternateHash) : nullptr;
+}

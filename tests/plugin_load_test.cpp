@@ -1,0 +1,82 @@
+// Loading and unloading the plug-in libraries as the game does, in both builds.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "simhost/sim_host.h"
+
+namespace {
+
+class PluginLoad : public ::testing::TestWithParam<sim::Build> {
+ protected:
+  // The calls of the load, one name each, settings reads folded into one entry per run.
+  std::vector<std::string> FoldedNames() const {
+    std::vector<std::string> names;
+    for (const auto& call : host.Trace()) {
+      const std::string name = call.name == "GetPrivateProfileIntA" ? "settings read" : call.name;
+      if (names.empty() || names.back() != name) names.push_back(name);
+    }
+    return names;
+  }
+
+  sim::SimHost host;
+};
+
+TEST_P(PluginLoad, ReadsTheSettingsThenBuildsTheThreadThenRegistersIt) {
+  host.Load(GetParam());
+
+  EXPECT_EQ(FoldedNames(), (std::vector<std::string>{
+                               "settings read",
+                               "ScriptThread::ScriptThread",
+                               "ScriptThread::SetName",
+                               "ScriptHookManager::RegisterThread",
+                               "DllMain",
+                           }));
+  EXPECT_EQ(host.ThreadName(), "Nitro");
+  ASSERT_NE(host.RegisteredThread(), nullptr);
+  for (const auto& call : host.Trace()) {
+    EXPECT_EQ(call.hash, 0u) << "no native runs at load: " << sim::FormatCall(call);
+  }
+}
+
+TEST_P(PluginLoad, TheEntryRegistersOnlyOnProcessAttachAndNeverFails) {
+  host.Load(GetParam());
+  for (std::uint32_t reason : {2u, 3u, 7u}) {
+    EXPECT_EQ(host.CallEntry(reason), 1) << reason;
+  }
+  EXPECT_EQ(host.CallsNamed("ScriptHookManager::RegisterThread").size(), 1u);
+  EXPECT_TRUE(host.Anomalies().empty());
+
+  host.Unload();
+  const auto entries = host.CallsNamed("DllMain");
+  ASSERT_FALSE(entries.empty());
+  EXPECT_EQ(sim::IntArg(entries.back(), 0), 0);
+  EXPECT_EQ(std::get<std::int32_t>(*entries.back().answer), 1);
+  EXPECT_EQ(host.Trace().back().name, "ScriptThread::~ScriptThread")
+      << "the thread is destroyed by the unload, after the entry";
+}
+
+TEST_P(PluginLoad, EveryLoadStartsFromFreshState) {
+  host.Load(GetParam());
+  host.RunFrames(2);
+  host.Unload();
+  host.ClearTrace();
+
+  host.Load(GetParam());
+  host.RunFrame();
+
+  EXPECT_EQ(host.CallsNamed("ScriptThread::ScriptThread").size(), 1u);
+  const auto slotReads = host.CallsInFrame(1);
+  ASSERT_FALSE(slotReads.empty());
+  EXPECT_EQ(sim::TextArg(slotReads.front(), 0), "Nitro1")
+      << "the custom slots are pending again on the first frame of a new load";
+}
+
+INSTANTIATE_TEST_SUITE_P(Builds, PluginLoad,
+                         ::testing::Values(sim::Build::Nitro, sim::Build::BoostLegacy),
+                         [](const auto& build) {
+                           return std::string(sim::BuildName(build.param));
+                         });
+
+}  // namespace

@@ -2,5 +2,10 @@
 // follows the gauge by a hundredth of its height per frame, or, in the base game, the number.
 #pragma once
 
+inline constexpr int kLevelTextSize = 10;
+
+extern float displayedFill;             // the level the bar shows, 0 to 1
+extern char levelText[kLevelTextSize];  // the readout's text
+
 void DrawGauge();
 void DrawLevelReadout();

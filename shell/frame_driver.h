@@ -7,6 +7,14 @@
 
 #include "host/natives.h"
 
+// The values of `limitMode` that mean something; any other value (only the settings file can
+// give one) allows no boost and shows no gauge.
+inline constexpr std::int32_t kUnlimited = 0;
+inline constexpr std::int32_t kGaugeLimited = 1;
+
+// A full gauge: the start value, the refill cap and what the refill hotkey sets.
+inline constexpr float kFullGauge = 100.0f;
+
 // The driver's state. Written only by the driver, except where noted.
 extern float nitroGauge;      // 0 to 100; the refill hotkey also sets it
 extern bool boostStarted;     // the start cues of the current boost have been given
@@ -16,4 +24,5 @@ extern Handle playerVehicle;  // read by the effects and the host sound
 extern float vehicleSpeed;
 
 void RunFrameDriver();
+// Takes one drain step off the gauge; below 1 the gauge is empty and everything stops.
 void DrainGaugeStep();

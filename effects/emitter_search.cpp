@@ -14,7 +14,8 @@ constexpr std::int32_t kExtraSix = 6;
 constexpr std::int32_t kExtraSeven = 7;
 constexpr std::int32_t kExtraEight = 8;
 constexpr float kFallbackSideOffset = 0.05f;
-constexpr float kFallbackInset = 0.2f;  // inside the rear face of the bounding box
+// Inside the rear face of the bounding box; a double, added to the face in double precision.
+constexpr double kFallbackInset = 0.2;
 constexpr float kFallbackHeight = -0.2f;
 
 // Models of class C switch their emitters by extras 6, 7 and 8 only: a row applies for the
@@ -103,8 +104,7 @@ std::array<PlacedEmitter, 2> DimensionFallbackEmitters(ModelHash model) {
   Vector3 minimum{};
   Vector3 maximum{};
   GetModelDimensions(model, &minimum, &maximum);
-  const float y =
-      static_cast<float>(static_cast<double>(minimum.y) + static_cast<double>(kFallbackInset));
+  const float y = static_cast<float>(static_cast<double>(minimum.y) + kFallbackInset);
   return {{
       {{kFallbackSideOffset, y, kFallbackHeight, 0.0f, 0.0f, 0.0f}, {0, 1}},
       {{-kFallbackSideOffset, y, kFallbackHeight, 0.0f, 0.0f, 0.0f}, {0, 4}},

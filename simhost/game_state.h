@@ -23,6 +23,11 @@ struct Box {
 
 enum class PlayerPlace { OnFoot, Driving, Passenger };
 
+// How the host answers an effect start: with a fresh handle, with 0 (it started nothing), or
+// with the handle of an effect it stopped earlier and now hands out again (a fresh one while it
+// has none).
+enum class EffectStartAnswer { Fresh, None, Recycled };
+
 inline constexpr std::int32_t kPlayerCharacter = 0x1001;
 inline constexpr std::int32_t kOtherDriver = 0x1002;
 inline constexpr std::int32_t kGameCamera = 0x3001;
@@ -55,6 +60,7 @@ struct GameState {
   bool alternateLookupFails = false;         // the hook finds no entry for the alternate hash
   std::uint32_t frameMilliseconds = 33;      // the host timer advances this much per frame
   std::uint32_t timer = 0;                   // the script thread's timer, in milliseconds
+  EffectStartAnswer effectStarts = EffectStartAnswer::Fresh;
 };
 
 // The host's model hash of a model name (case does not matter), as GetModelHashFromName answers.

@@ -3,8 +3,15 @@
 
 namespace sim {
 
-std::int32_t HostResources::StartEffect(const LoopedEffect& effect) {
-  const std::int32_t handle = nextHandle_++;
+std::int32_t HostResources::StartEffect(const LoopedEffect& effect, EffectStartAnswer answer) {
+  if (answer == EffectStartAnswer::None) return 0;
+  std::int32_t handle = 0;
+  if (answer == EffectStartAnswer::Recycled && !stoppedEffects_.empty()) {
+    handle = *stoppedEffects_.begin();
+    stoppedEffects_.erase(stoppedEffects_.begin());
+  } else {
+    handle = nextHandle_++;
+  }
   runningEffects_.emplace(handle, effect);
   return handle;
 }

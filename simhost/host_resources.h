@@ -23,7 +23,8 @@ struct LoopedEffect {
 
 class HostResources {
  public:
-  std::int32_t StartEffect(const LoopedEffect& effect);
+  std::int32_t StartEffect(const LoopedEffect& effect,
+                           EffectStartAnswer answer = EffectStartAnswer::Fresh);
   void StopEffect(std::int32_t handle);
 
   std::int32_t LoadDictionary(const std::string& path);

@@ -401,7 +401,8 @@ void SimHost::Answer(NativeCall& call) {
                                                  call.Int(1),
                                                  {call.Float(2), call.Float(3), call.Float(4)},
                                                  {call.Float(5), call.Float(6), call.Float(7)},
-                                                 call.Float(8)}));
+                                                 call.Float(8)},
+                                                state_.effectStarts));
     case 0x53C54911:  // StopEffect
       return resources_.StopEffect(call.Int(0));
     case 0xEF15C9C4:  // GetGameCamera

@@ -215,7 +215,9 @@ std::vector<std::string> SimHost::Anomalies() const {
   return all;
 }
 
+// Every call belongs to the frame the host is in, natives included.
 void SimHost::Record(TraceCall call) {
+  call.frame = frame_;
   if (listener_) listener_(call);
   if (keepTrace_) trace_.push_back(std::move(call));
 }

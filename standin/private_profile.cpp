@@ -1,0 +1,360 @@
+// The settings reader: decodes a file's bytes to UTF-16 text as the platform does, parses the
+// text into sections and key lines, and answers lookups. The stand-in functions and the parsed
+// view both go through Parse and FindKeyLine, so there is one reading of a file.
+#include "standin/private_profile.h"
+
+#include <algorithm>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+
+#include "standin/private_profile_code_page.h"
+
+namespace private_profile {
+namespace {
+
+using Text = std::u16string;
+using TextView = std::u16string_view;
+
+struct KeyLine {
+  int line;
+  Text key;
+  std::optional<Text> value;
+};
+
+struct Section {
+  Text name;
+  std::vector<KeyLine> keys;
+};
+
+// sections.front() is the unnamed section that holds the lines before the first header.
+using Sections = std::vector<Section>;
+
+// The platform reads a number from a value cut to this many characters.
+constexpr std::size_t kIntegerTextLimit = 29;
+constexpr char16_t kSubstitute = 0x1A;
+constexpr char16_t kReplacement = 0xFFFD;
+
+bool IsBlank(char16_t unit) {
+  return unit == u' ' || unit == u'\t' || unit == u'\n' || unit == u'\v' || unit == u'\f' ||
+         unit == u'\r' || unit == kSubstitute;
+}
+
+TextView TrimBlank(TextView text) {
+  while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
+  while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
+  return text;
+}
+
+TextView UpToNul(TextView text) {
+  return text.substr(0, text.find(u'\0'));
+}
+
+template <typename Char>
+std::basic_string_view<Char> Unquote(std::basic_string_view<Char> text) {
+  const bool quoted = text.size() > 1 && (text.front() == '"' || text.front() == '\'') &&
+                      text.back() == text.front();
+  return quoted ? text.substr(1, text.size() - 2) : text;
+}
+
+// ---- From the file's bytes to text ----
+
+constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
+constexpr std::string_view kUtf16LittleEndianMark = "\xFF\xFE";
+constexpr std::string_view kUtf16BigEndianMark = "\xFE\xFF";
+
+constexpr unsigned char kContinuationMask = 0xC0;
+constexpr unsigned char kContinuationTag = 0x80;
+constexpr unsigned char kContinuationBits = 0x3F;
+constexpr int kContinuationShift = 6;
+constexpr char32_t kFirstSupplementary = 0x10000;
+constexpr char16_t kHighSurrogateBase = 0xD800;
+constexpr char16_t kLowSurrogateBase = 0xDC00;
+constexpr int kSurrogateShift = 10;
+constexpr char32_t kSurrogateBits = 0x3FF;
+constexpr int kBitsPerByte = 8;
+
+// A UTF-8 lead byte: the length of its sequence and the range its second byte must fall in.
+struct Utf8Lead {
+  int length;
+  unsigned char secondLow;
+  unsigned char secondHigh;
+};
+
+Utf8Lead LeadOf(unsigned char byte) {
+  if (byte >= 0xC2 && byte <= 0xDF) return {2, 0x80, 0xBF};
+  if (byte == 0xE0) return {3, 0xA0, 0xBF};  // no overlong forms
+  if (byte == 0xED) return {3, 0x80, 0x9F};  // no surrogates
+  if (byte >= 0xE1 && byte <= 0xEF) return {3, 0x80, 0xBF};
+  if (byte == 0xF0) return {4, 0x90, 0xBF};  // no overlong forms
+  if (byte == 0xF4) return {4, 0x80, 0x8F};  // nothing above U+10FFFF
+  if (byte >= 0xF1 && byte <= 0xF3) return {4, 0x80, 0xBF};
+  return {0, 0, 0};
+}
+
+bool IsContinuation(unsigned char byte) {
+  return (byte & kContinuationMask) == kContinuationTag;
+}
+
+void AppendCodePoint(Text& text, char32_t codePoint) {
+  if (codePoint < kFirstSupplementary) {
+    text += static_cast<char16_t>(codePoint);
+    return;
+  }
+  const char32_t offset = codePoint - kFirstSupplementary;
+  text += static_cast<char16_t>(kHighSurrogateBase + (offset >> kSurrogateShift));
+  text += static_cast<char16_t>(kLowSurrogateBase + (offset & kSurrogateBits));
+}
+
+// Each broken sequence becomes one U+FFFD: a byte that cannot start a sequence, a lead with its
+// out-of-range second byte, or a lead with the continuation bytes it got before the sequence was
+// cut short.
+Text DecodeUtf8(std::string_view bytes) {
+  Text text;
+  std::size_t at = 0;
+  while (at < bytes.size()) {
+    const auto byte = static_cast<unsigned char>(bytes[at]);
+    const Utf8Lead lead = LeadOf(byte);
+    if (byte < kContinuationTag || lead.length == 0) {
+      text += byte < kContinuationTag ? static_cast<char16_t>(byte) : kReplacement;
+      ++at;
+      continue;
+    }
+    std::size_t next = at + 1;
+    if (next < bytes.size()) {
+      const auto second = static_cast<unsigned char>(bytes[next]);
+      if (IsContinuation(second) && (second < lead.secondLow || second > lead.secondHigh)) {
+        text += kReplacement;
+        at = next + 1;
+        continue;
+      }
+    }
+    char32_t codePoint = byte & (0x7F >> lead.length);
+    int length = 1;
+    while (length < lead.length && next < bytes.size() &&
+           IsContinuation(static_cast<unsigned char>(bytes[next]))) {
+      codePoint = codePoint << kContinuationShift |
+                  (static_cast<unsigned char>(bytes[next]) & kContinuationBits);
+      ++next;
+      ++length;
+    }
+    if (length < lead.length) {
+      text += kReplacement;
+    } else {
+      AppendCodePoint(text, codePoint);
+    }
+    at = next;
+  }
+  return text;
+}
+
+// A last odd byte is no whole unit and is dropped.
+Text DecodeUtf16(std::string_view bytes, bool bigEndian) {
+  Text text;
+  for (std::size_t at = 0; at + 1 < bytes.size(); at += 2) {
+    const auto first = static_cast<unsigned char>(bytes[at]);
+    const auto second = static_cast<unsigned char>(bytes[at + 1]);
+    text += static_cast<char16_t>(bigEndian ? first << kBitsPerByte | second
+                                            : second << kBitsPerByte | first);
+  }
+  return text;
+}
+
+Text DecodeAnsi(std::string_view bytes) {
+  Text text;
+  text.reserve(bytes.size());
+  for (const char byte : bytes) text += AnsiToUnicode(static_cast<unsigned char>(byte));
+  return text;
+}
+
+Text DecodeFile(std::string_view bytes) {
+  if (bytes.starts_with(kUtf8Mark)) return DecodeUtf8(bytes.substr(kUtf8Mark.size()));
+  if (bytes.starts_with(kUtf16LittleEndianMark)) {
+    return DecodeUtf16(bytes.substr(kUtf16LittleEndianMark.size()), false);
+  }
+  if (bytes.starts_with(kUtf16BigEndianMark)) {
+    return DecodeUtf16(bytes.substr(kUtf16BigEndianMark.size()), true);
+  }
+  return DecodeAnsi(bytes);
+}
+
+std::string EncodeAnsi(TextView text) {
+  std::string bytes;
+  bytes.reserve(text.size());
+  for (const char16_t unit : text) bytes += UnicodeToAnsi(unit);
+  return bytes;
+}
+
+// ---- Parsing ----
+
+void ParseLine(TextView line, int number, Sections& sections) {
+  const TextView content = TrimBlank(line);
+  if (content.empty()) return;
+  const std::size_t close = content.rfind(u']');
+  if (content.front() == u'[' && close != TextView::npos) {
+    sections.push_back({Text(UpToNul(TrimBlank(content.substr(1, close - 1)))), {}});
+    return;
+  }
+  std::vector<KeyLine>& keys = sections.back().keys;
+  const std::size_t equals = content.find(u'=');
+  if (equals == TextView::npos) {
+    keys.push_back({number, Text(UpToNul(content)), std::nullopt});
+    return;
+  }
+  const TextView value = Unquote(UpToNul(TrimBlank(content.substr(equals + 1))));
+  keys.push_back({number, Text(UpToNul(TrimBlank(content.substr(0, equals)))), Text(value)});
+}
+
+Sections Parse(TextView text) {
+  Sections sections(1);
+  int number = 1;
+  std::size_t start = 0;
+  while (true) {
+    const std::size_t end = std::min(text.find_first_of(u"\r\n", start), text.size());
+    ParseLine(text.substr(start, end - start), number, sections);
+    if (end == text.size()) return sections;
+    const bool crlf = text[end] == u'\r' && end + 1 < text.size() && text[end + 1] == u'\n';
+    start = end + (crlf ? 2 : 1);
+    ++number;
+  }
+}
+
+// ---- Lookup ----
+
+char16_t FoldAsciiCase(char16_t unit) {
+  return unit >= u'A' && unit <= u'Z' ? unit + 32 : unit;
+}
+
+bool SameName(TextView left, TextView right) {
+  return std::equal(left.begin(), left.end(), right.begin(), right.end(),
+                    [](char16_t a, char16_t b) { return FoldAsciiCase(a) == FoldAsciiCase(b); });
+}
+
+Text QueryName(std::string_view name) {
+  return Text(TrimBlank(DecodeAnsi(name)));
+}
+
+struct Match {
+  const Section* section;
+  const KeyLine* keyLine;
+};
+
+// Only the first section of the name is searched, and in it only the first key of the name.
+std::optional<Match> FindKeyLine(const Sections& sections, std::string_view sectionName,
+                                 std::string_view keyName) {
+  const Text wantedSection = QueryName(sectionName);
+  const Text wantedKey = QueryName(keyName);
+  const auto section = std::find_if(sections.begin(), sections.end(), [&](const Section& each) {
+    return SameName(each.name, wantedSection);
+  });
+  if (section == sections.end()) return std::nullopt;
+  const auto keyLine =
+      std::find_if(section->keys.begin(), section->keys.end(),
+                   [&](const KeyLine& each) { return SameName(each.key, wantedKey); });
+  if (keyLine == section->keys.end()) return std::nullopt;
+  return Match{&*section, &*keyLine};
+}
+
+ProfileEntry ToEntry(const Section& section, const KeyLine& keyLine) {
+  ProfileEntry entry{keyLine.line, EncodeAnsi(section.name), EncodeAnsi(keyLine.key), {}};
+  if (keyLine.value) entry.value = EncodeAnsi(*keyLine.value);
+  return entry;
+}
+
+std::optional<std::string> ReadFile(const char* fileName) {
+  if (fileName == nullptr) return std::nullopt;
+  std::ifstream file(fileName, std::ios::binary);
+  if (!file) return std::nullopt;
+  return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+// The value the named key answers with, if the file has a reachable key line with a value.
+std::optional<Text> ReadValue(const char* section, const char* key, const char* fileName) {
+  if (section == nullptr || key == nullptr) return std::nullopt;
+  const std::optional<std::string> bytes = ReadFile(fileName);
+  if (!bytes) return std::nullopt;
+  const Sections sections = Parse(DecodeFile(*bytes));
+  const std::optional<Match> match = FindKeyLine(sections, section, key);
+  if (!match) return std::nullopt;
+  return match->keyLine->value;
+}
+
+int DigitValue(char16_t unit) {
+  if (unit >= u'0' && unit <= u'9') return unit - u'0';
+  if (unit >= u'a' && unit <= u'f') return unit - u'a' + 10;
+  if (unit >= u'A' && unit <= u'F') return unit - u'A' + 10;
+  return -1;
+}
+
+unsigned BaseOfPrefix(char16_t letter) {
+  constexpr unsigned kHex = 16, kOctal = 8, kBinary = 2;
+  if (letter == u'x') return kHex;
+  if (letter == u'o') return kOctal;
+  if (letter == u'b') return kBinary;
+  return 0;
+}
+
+std::uint32_t ParseInteger(TextView text) {
+  constexpr unsigned kDecimal = 10;
+  text = text.substr(0, kIntegerTextLimit);
+  std::size_t at = 0;
+  while (at < text.size() && text[at] <= u' ') ++at;
+  const bool negative = at < text.size() && text[at] == u'-';
+  if (at < text.size() && (text[at] == u'-' || text[at] == u'+')) ++at;
+  unsigned base = kDecimal;
+  if (at + 1 < text.size() && text[at] == u'0' && BaseOfPrefix(text[at + 1]) != 0) {
+    base = BaseOfPrefix(text[at + 1]);
+    at += 2;
+  }
+  std::uint32_t number = 0;
+  for (; at < text.size(); ++at) {
+    const int digit = DigitValue(text[at]);
+    if (digit < 0 || static_cast<unsigned>(digit) >= base) break;
+    number = number * base + static_cast<std::uint32_t>(digit);
+  }
+  return negative ? 0U - number : number;
+}
+
+std::string DefaultText(const char* defaultValue) {
+  std::string_view text = defaultValue != nullptr ? defaultValue : "";
+  while (text.size() > 1 && text.back() == ' ') text.remove_suffix(1);
+  return std::string(Unquote(text));
+}
+
+}  // namespace
+
+std::vector<ProfileEntry> ParseEntries(std::string_view fileBytes) {
+  std::vector<ProfileEntry> entries;
+  for (const Section& section : Parse(DecodeFile(fileBytes))) {
+    for (const KeyLine& keyLine : section.keys) entries.push_back(ToEntry(section, keyLine));
+  }
+  return entries;
+}
+
+std::optional<ProfileEntry> FindEntry(std::string_view fileBytes, std::string_view section,
+                                      std::string_view key) {
+  const Sections sections = Parse(DecodeFile(fileBytes));
+  const std::optional<Match> match = FindKeyLine(sections, section, key);
+  if (!match) return std::nullopt;
+  return ToEntry(*match->section, *match->keyLine);
+}
+
+std::uint32_t GetInt(const char* section, const char* key, std::int32_t defaultValue,
+                     const char* fileName) {
+  const std::optional<Text> value = ReadValue(section, key, fileName);
+  if (!value || value->empty()) return static_cast<std::uint32_t>(defaultValue);
+  return ParseInteger(*value);
+}
+
+std::uint32_t GetString(const char* section, const char* key, const char* defaultValue,
+                        char* buffer, std::uint32_t size, const char* fileName) {
+  if (buffer == nullptr || size == 0) return 0;
+  const std::optional<Text> value = ReadValue(section, key, fileName);
+  const std::string answer = value ? EncodeAnsi(*value) : DefaultText(defaultValue);
+  const std::size_t count = std::min<std::size_t>(answer.size(), size - 1);
+  std::memcpy(buffer, answer.data(), count);
+  buffer[count] = '\0';
+  return static_cast<std::uint32_t>(count);
+}
+
+}  // namespace private_profile

@@ -1,0 +1,57 @@
+// The reader of initialisation files behind the Linux stand-ins of GetPrivateProfileIntA and
+// GetPrivateProfileStringA. It answers exactly as the platform's own functions do under Wine,
+// quirks included, and offers the same reading as a parsed view with line numbers, so a settings
+// checker can explain a file through the very code that answers the plug-in.
+//
+// How the platform reads a file: it is text in the ANSI code page (Windows-1252), or UTF-8 or
+// UTF-16 when it starts with that byte-order mark. Lines end at CR, LF or CRLF; blank space
+// (tab, vertical tab, form feed, 0x1A and space) is trimmed around every line, name and value.
+// A line starting with '[' and holding a ']' opens a section named by the text up to the last
+// ']'; every other line is a key: the text before the first '=' names it, the text after it is
+// its value, which loses one pair of matching outer quotes (" or '). A key line without '=' has
+// no value. Lines before the first section belong to an unnamed section "". Names and values end
+// at a NUL byte. Names compare ignoring ASCII letter case only. Only the first section of a name
+// counts (a later repeat is never read, and "[]" never beats the unnamed section before it), and
+// within it only the first key of a name. There are no comment lines: ";k=v" is a key ";k".
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace private_profile {
+
+// One key line of a file, in the ANSI code page, as the platform functions would answer it.
+struct ProfileEntry {
+  int line = 0;         // 1-based line number in the file
+  std::string section;  // "" for keys before the first section
+  std::string key;
+  std::optional<std::string> value;  // trimmed and unquoted; none for a line without '='
+
+  bool operator==(const ProfileEntry&) const = default;
+};
+
+// Every key line of a file's bytes, in file order, whether or not a lookup can reach it.
+std::vector<ProfileEntry> ParseEntries(std::string_view fileBytes);
+
+// The key line that answers a lookup of `key` in `section`, or none when the default applies
+// because no such line is reached. A found entry without a value also answers with the default.
+std::optional<ProfileEntry> FindEntry(std::string_view fileBytes, std::string_view section,
+                                      std::string_view key);
+
+// The integer value of the key: the default when the file, section, key or value is missing or
+// the value is empty; otherwise its first 29 characters read as a number: optional sign, then
+// decimal, or hexadecimal after "0x", octal after "0o", binary after "0b" (lowercase prefixes),
+// up to the first other character, wrapping modulo 2^32; 0 when no digit begins it.
+std::uint32_t GetInt(const char* section, const char* key, std::int32_t defaultValue,
+                     const char* fileName);
+
+// Copies the key's value, or the default when the key is missing (trailing spaces trimmed but one
+// kept, matching outer quotes removed, null read as ""), into `buffer`, cut to `size` - 1
+// characters and terminated whenever `size` > 0. Returns the number of characters copied.
+std::uint32_t GetString(const char* section, const char* key, const char* defaultValue,
+                        char* buffer, std::uint32_t size, const char* fileName);
+
+}  // namespace private_profile

@@ -19,6 +19,7 @@
 #include "shell/build_variant.h"
 #include "shell/frame_driver.h"
 #include "simhost/sim_host.h"
+#include "tests/plugin_fixture.h"
 
 namespace {
 
@@ -737,5 +738,119 @@ TEST_F(EffectsTest, EverySplutterSourceEndsWithTheShake) {
     EXPECT_EQ(host.Trace().back().name, "ShakeCamera");
   }
 }
+
+// The effects as the loaded plug-in gives them, frame by frame, in this executable's build.
+class EffectsInPlugin : public plugin_test::PluginTest {
+ protected:
+  static constexpr const char* kEnabled = "[Defaults]\nNitroEnabled=1\n";
+
+  // The player drives a car of the model at boost speed.
+  void Drive(ModelHash model) {
+    game().vehicle.model = model;
+    game().vehicle.speed = 20.0f;
+    game().place = sim::PlayerPlace::Driving;
+  }
+
+  std::vector<std::string> LastFrameEffectNames(std::string_view native) const {
+    std::vector<std::string> names;
+    for (const sim::TraceCall& call : LastFrame(native)) names.push_back(sim::TextArg(call, 0));
+    return names;
+  }
+
+  std::vector<Handle> HandlesOf(const std::vector<sim::TraceCall>& calls) const {
+    std::vector<Handle> handles;
+    for (const sim::TraceCall& call : calls) {
+      handles.push_back(call.answer ? std::get<std::int32_t>(*call.answer) : sim::IntArg(call, 0));
+    }
+    return handles;
+  }
+};
+
+// One boost press on a table model: bursts then flames start in the first boosting frame, every
+// boosting frame puffs and shakes, the release stops the bursts, slowing down stops the rest.
+TEST_P(EffectsInPlugin, OneBoostPressFromStartToStop) {
+  Load(kEnabled);
+  Drive(kTwinPipeModel);
+  game().boostHeld = true;
+
+  host().RunFrame();
+  EXPECT_EQ(LastFrameEffectNames("StartEffectOnVehicle"),
+            (std::vector<std::string>{"nitro_burst_dub", "nitro_burst_dub", "nitro_afterburner",
+                                      "nitro_afterburner"}));
+  const std::vector<Handle> started = HandlesOf(LastFrame("StartEffectOnVehicle"));
+  for (int frame = 0; frame < 2; ++frame) {
+    EXPECT_EQ(LastFrameEffectNames("TriggerEffectOnVehicle"),
+              (std::vector<std::string>{"nitro_splutter", "nitro_splutter"}));
+    EXPECT_EQ(LastFrame("ShakeCamera").size(), 3u) << "the camera is close behind the car";
+    host().RunFrame();
+  }
+  EXPECT_TRUE(LastFrame("StartEffectOnVehicle").empty()) << "started once per press";
+
+  game().boostHeld = false;
+  host().RunFrame();
+  EXPECT_EQ(HandlesOf(LastFrame("StopEffect")), (std::vector<Handle>{started[0], started[1]}));
+  EXPECT_TRUE(LastFrame("TriggerEffectOnVehicle").empty());
+  EXPECT_EQ(host().Resources().RunningEffects().size(), 2u) << "the flames burn on";
+
+  game().vehicle.speed = 10.0f;
+  host().RunFrame();
+  EXPECT_EQ(HandlesOf(LastFrame("StopEffect")),
+            (std::vector<Handle>{started[2], started[3], started[0], started[1]}))
+      << "flames first, then bursts";
+  EXPECT_TRUE(host().Resources().RunningEffects().empty());
+}
+
+// Right after the load no handle is held, so stopping stops nothing; later every stop call
+// stops the same kept handles again.
+TEST_P(EffectsInPlugin, StopsAfterTheLoadStopNothingAndLaterRepeat) {
+  Load(kEnabled);
+  game().place = sim::PlayerPlace::OnFoot;
+  host().RunFrame();
+  EXPECT_TRUE(host().CallsNamed("StopEffect").empty());
+
+  Drive(kTwinPipeModel);
+  game().boostHeld = true;
+  host().RunFrame();
+  const std::vector<Handle> started = HandlesOf(LastFrame("StartEffectOnVehicle"));
+  ASSERT_EQ(started.size(), 4u);
+  const std::vector<Handle> stopOrder = {started[2], started[3], started[0], started[1]};
+
+  game().place = sim::PlayerPlace::OnFoot;
+  host().RunFrame();
+  EXPECT_EQ(HandlesOf(LastFrame("StopEffect")), stopOrder);
+  host().RunFrame();
+  EXPECT_EQ(HandlesOf(LastFrame("StopEffect")), stopOrder);
+}
+
+// A custom slot read from the settings file puts the effects of every family at its emitters.
+TEST_P(EffectsInPlugin, ACustomSlotFromTheSettingsFilePlacesTheEffects) {
+  Load(std::string(kEnabled) +
+       "[Nitro2]\nEnable=1\nModel=Banshee\nEnable3=1\nx3=0.3\ny3=-2.1\nz3=-0.35\nrx3=5\n");
+  Drive(sim::ModelHashOfName("Banshee"));
+  game().boostHeld = true;
+  host().RunFrame();
+
+  const std::vector<sim::TraceCall> starts = LastFrame("StartEffectOnVehicle");
+  const std::vector<sim::TraceCall> puffs = LastFrame("TriggerEffectOnVehicle");
+  ASSERT_EQ(starts.size(), 2u);
+  ASSERT_EQ(puffs.size(), 1u);
+  const std::vector<std::pair<sim::TraceCall, std::string>> effects = {
+      {starts[0], "nitro_burst_dub"},
+      {starts[1], "nitro_afterburner"},
+      {puffs[0], "nitro_splutter_dub"}};
+  for (const auto& [call, name] : effects) {
+    EXPECT_EQ(sim::TextArg(call, 0), name);
+    EXPECT_EQ(sim::IntArg(call, 1), game().vehicle.handle);
+    const std::vector<float> placed = {sim::FloatArg(call, 2), sim::FloatArg(call, 3),
+                                       sim::FloatArg(call, 4), sim::FloatArg(call, 5),
+                                       sim::FloatArg(call, 8)};
+    EXPECT_EQ(placed, (std::vector<float>{0.3f, -2.1f, -0.35f, 5.0f, 1.0f})) << name;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(ThisBuild, EffectsInPlugin,
+                         ::testing::Values(legacyBuild ? sim::Build::BoostLegacy
+                                                       : sim::Build::Nitro),
+                         plugin_test::BuildName);
 
 }  // namespace

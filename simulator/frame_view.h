@@ -1,0 +1,50 @@
+// What the player saw and heard in one frame, as the simulated host observed it: the car's speed,
+// the push, the gauge as it was drawn, the running exhaust effects, the sounds, and the things
+// that happened (effects started and stopped, messages, textures, inputs of the scenario).
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "simhost/game_state.h"
+
+namespace simulator {
+
+enum class EventKind { Input, Started, Stopped, Sound, Message, Texture };
+
+struct Event {
+  EventKind kind;
+  std::string text;
+
+  bool operator==(const Event&) const = default;
+};
+
+// The words of a message event, in quotes, without the "message" before them.
+inline std::string QuotedMessage(const Event& event) {
+  return event.text.substr(event.text.find('"'));
+}
+
+enum class GaugeDisplay { None, Bar, Number };
+
+struct FrameView {
+  std::uint64_t frame = 0;
+  double seconds = 0.0;
+  float speed = 0.0f;          // m/s, as the host reported it to the plug-in
+  std::optional<float> force;  // the forward force the plug-in applied, if it pushed
+  bool boostHeld = false;
+  sim::PlayerPlace place = sim::PlayerPlace::Driving;
+  GaugeDisplay display = GaugeDisplay::None;
+  std::optional<float> gauge;  // 0 to 100, as the bar's fill or the number shows it
+  int flames = 0;              // looped flame effects running after the frame
+  int bursts = 0;              // looped burst effects running after the frame
+  int puffs = 0;               // one-shot splutter effects triggered in the frame
+  int shakes = 0;              // camera shakes in the frame
+  std::string wave;            // the wave sound playing after the frame, empty for none
+  std::string hostSound;       // the host sound playing on the car after the frame
+  std::vector<std::string> heldKeys;
+  std::vector<Event> events;
+};
+
+}  // namespace simulator

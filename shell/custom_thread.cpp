@@ -18,7 +18,7 @@ void CustomThread::OnFrame() {
 
 // The hook destroys threads through this slot; bit 0 of the flag also frees the storage.
 ScriptThread* CustomThread::DeletingDestructor(unsigned int deleteFlags) {
-  this->~CustomThread();
+  this->CustomThread::~CustomThread();
   if (deleteFlags & 1u) ::operator delete(this);
   return this;
 }

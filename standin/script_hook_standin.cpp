@@ -43,7 +43,7 @@ void ScriptThread::OnStart() {}
 void ScriptThread::OnKill() {}
 
 ScriptThread* ScriptThread::DeletingDestructor(unsigned int deleteFlags) {
-  this->~ScriptThread();
+  this->ScriptThread::~ScriptThread();
   if (deleteFlags & 1u) ::operator delete(this);
   return this;
 }

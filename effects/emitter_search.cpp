@@ -6,6 +6,7 @@
 
 namespace {
 
+constexpr std::int32_t kFirstEpisode = 1;
 constexpr float kNormalScale = 1.0f;
 constexpr std::int32_t kNoExtra = 0;
 constexpr std::int32_t kFirstBodyExtra = 1;
@@ -37,6 +38,10 @@ bool RowSelected(Handle vehicle, ModelHash model, const EmitterPreset& row) {
   if (extra == kNoExtra) return true;
   if (extra >= kFirstBodyExtra && extra <= kLastPlainExtra) return IsExtraOn(vehicle, extra);
   return false;  // flames with extra 8 on a model not of class C, or an extra with no bank
+}
+
+bool IsEmitterIndex(std::int32_t index) {
+  return index >= 1 && index <= kSlotsPerBank;
 }
 
 void StartLooped(const LoopedFamily& family, std::int32_t episode, const char* effectName,
@@ -71,10 +76,6 @@ bool StartCustomSlot(const LoopedFamily& family, ModelHash model) {
 
 bool IsKnownEpisode(std::int32_t episode) {
   return episode >= kBaseGameEpisode && episode <= kSecondEpisode;
-}
-
-bool IsEmitterIndex(std::int32_t index) {
-  return index >= 1 && index <= kSlotsPerBank;
 }
 
 bool IsExtraOn(Handle vehicle, std::int32_t extra) {

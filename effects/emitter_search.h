@@ -16,7 +16,6 @@ inline constexpr ModelHash ExtraSwitchedModel = 0xDB20A373;
 inline constexpr ModelHash OverrideModel = 0xCADD5D2D;
 
 inline constexpr std::int32_t kBaseGameEpisode = 0;
-inline constexpr std::int32_t kFirstEpisode = 1;
 inline constexpr std::int32_t kSecondEpisode = 2;
 
 // Offset in the vehicle's frame and rotation in degrees.
@@ -80,7 +79,6 @@ inline constexpr std::array<PlacedEmitter, 2> kOverrideEmitters = {{
 }};
 
 bool IsKnownEpisode(std::int32_t episode);
-bool IsEmitterIndex(std::int32_t index);
 bool IsExtraOn(Handle vehicle, std::int32_t extra);
 
 // The model of the player's vehicle; false when there is no vehicle to decorate.

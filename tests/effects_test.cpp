@@ -73,7 +73,6 @@ constexpr Geometry kSwitchedExtra2a = {0.18f, -0.68f, -0.30f, 0, 0, 0};
 constexpr Geometry kSwitchedExtra2b = {0.14f, -0.17f, -0.33f, 0, 0, 0};
 constexpr Geometry kExtraFourPipe0 = {0.49f, -2.15f, -0.15f, 0, 0, 0};
 constexpr Geometry kExtraFourPipe4 = {0.40f, -2.15f, -0.15f, 0, 0, 0};
-constexpr Geometry kLightBar6 = {0.25f, -1.00f, 0.01f, -20, 0, 0};
 constexpr Geometry kLightBar8 = {0.25f, -0.75f, -0.08f, -20, 0, 0};
 constexpr Geometry kSlotEmitterA = {0.30f, -2.10f, -0.30f, 5, 0, 0};
 constexpr Geometry kSlotEmitterB = {-0.30f, -2.10f, -0.30f, 5, 0, 0};

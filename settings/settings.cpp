@@ -20,6 +20,8 @@ namespace {
 constexpr const char* kSettingsFile = "./nitro.ini";
 constexpr const char* kDefaultsSection = "Defaults";
 constexpr std::uint32_t kEmitterTextSize = 8;  // keeps the first 7 characters of a value
+// Room for the longest section or key name with any number the format could print.
+constexpr std::size_t kNameSize = 24;
 
 std::int32_t ReadInt(const char* section, const char* key, std::int32_t defaultValue) {
   return static_cast<std::int32_t>(
@@ -40,7 +42,7 @@ void ReadSlotHeader(const char* section, CustomSlot& slot) {
 }
 
 void ReadSlotEmitter(const char* section, int number, CustomEmitter& emitter) {
-  char key[8];
+  char key[kNameSize];
   std::snprintf(key, sizeof key, "Enable%d", number);
   emitter.enable = ReadInt(section, key, 0);
   if (emitter.enable != 1) return;
@@ -53,7 +55,7 @@ void ReadSlotEmitter(const char* section, int number, CustomEmitter& emitter) {
   }
 }
 
-void SlotSection(int index, char (&section)[8]) {
+void SlotSection(int index, char (&section)[kNameSize]) {
   std::snprintf(section, sizeof section, "Nitro%d", index + 1);
 }
 
@@ -83,7 +85,7 @@ void LoadSettings() {
     nitroEnabled = true;
     if (limitMode == 1) LoadHudTextures();
   }
-  char section[8];
+  char section[kNameSize];
   for (int index = 0; index < kCustomSlotCount; ++index) {
     SlotSection(index, section);
     ReadSlotHeader(section, customSlots[index]);

@@ -1,0 +1,54 @@
+// nitro-check: explains a nitro.ini as the plug-in will read it, for one build, and warns about
+// what the plug-in would silently cut or ignore. Exit status 0 when clean, 1 with warnings, 2
+// when the file cannot be read.
+#include <CLI/CLI.hpp>
+#include <iostream>
+
+#include "tools/settings_checker/report_output.h"
+
+namespace {
+
+constexpr int kUnreadable = 2;
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  CLI::App app{"Explains a nitro.ini as the plug-in will read it."};
+  std::string path = "nitro.ini";
+  std::string buildName = "nitro";
+  bool json = false;
+  app.add_option("file", path, "the settings file")->capture_default_str();
+  app.add_option("--build", buildName, "the plug-in build that will read it")
+      ->check(CLI::IsMember({"nitro", "boostlegacy"}))
+      ->capture_default_str();
+  app.add_flag("--json", json, "print the report as JSON");
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::ParseError& error) {
+    const int status = app.exit(error);
+    return status == 0 ? 0 : kUnreadable;
+  }
+
+  const checker::Build build =
+      buildName == "nitro" ? checker::Build::Nitro : checker::Build::BoostLegacy;
+  const auto report = checker::CheckSettingsFile(path, build);
+  if (!report) {
+    if (json) {
+      std::cout << nlohmann::ordered_json{{"file", path},
+                                          {"status", kUnreadable},
+                                          {"error", "cannot read the file"}}
+                       .dump(2)
+                << "\n";
+    } else {
+      std::cerr << "nitro-check: cannot read " << path
+                << " (without it the plug-in uses every default)\n";
+    }
+    return kUnreadable;
+  }
+  if (json) {
+    std::cout << checker::ReportJson(*report).dump(2) << "\n";
+  } else {
+    checker::PrintReport(*report, std::cout);
+  }
+  return checker::ExitStatus(*report);
+}

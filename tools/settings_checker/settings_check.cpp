@@ -1,0 +1,391 @@
+// Reads a settings file as the plug-in does, read for read, through the stand-in reader, then
+// judges what it read: the values, the slots, and every line that no read ever reaches.
+#include "tools/settings_checker/settings_check.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <regex>
+
+#include "standin/private_profile.h"
+#include "tools/settings_checker/key_names.h"
+
+namespace checker {
+namespace {
+
+constexpr std::int64_t kColourMin = 0;
+constexpr std::int64_t kColourMax = 255;
+constexpr std::size_t kMaxSuggestionDistance = 2;
+constexpr float kKmhPerMps = 3.6f;  // the plug-in divides by the single-precision value
+
+struct SettingsFile {
+  std::string path;
+  std::string bytes;
+};
+
+std::optional<SettingsFile> LoadFile(const std::string& path) {
+  std::error_code error;
+  if (std::filesystem::is_directory(path, error)) return std::nullopt;
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  try {
+    SettingsFile file{path, {std::istreambuf_iterator<char>(in), {}}};
+    if (in.bad()) return std::nullopt;
+    return file;
+  } catch (const std::ios_base::failure&) {
+    return std::nullopt;  // a read error part way through
+  }
+}
+
+// ---- Reading, as the plug-in reads ----
+
+SettingValue ReadSetting(const SettingsFile& file, const SettingRead& read) {
+  SettingValue value;
+  value.read = read;
+  if (auto entry = private_profile::FindEntry(file.bytes, read.section, read.name)) {
+    value.line = entry->line;
+    value.written = entry->value;
+  }
+  const SettingKey& key = *read.key;
+  if (key.textSize == 0) {
+    value.number = static_cast<std::int32_t>(private_profile::GetInt(
+        read.section.c_str(), read.name.c_str(), std::atoi(key.defaultText), file.path.c_str()));
+    return value;
+  }
+  std::vector<char> buffer(key.textSize);
+  private_profile::GetString(read.section.c_str(), read.name.c_str(), key.defaultText,
+                             buffer.data(), key.textSize, file.path.c_str());
+  value.text = buffer.data();
+  value.converted = static_cast<float>(std::atof(value.text.c_str()));
+  return value;
+}
+
+// The reads the plug-in makes for this file: every slot header, then the emitter flags of the
+// slots that are on and the values of the emitters that are on.
+void ReadAll(const SettingsFile& file, CheckReport& report) {
+  for (int slot = 1; slot <= kSlotCount; ++slot) report.slots.push_back({slot, {}, {}, {}});
+  for (const SettingRead& read : AllReads(report.build)) {
+    if (read.slot == 0) {
+      report.defaults.push_back(ReadSetting(file, read));
+      continue;
+    }
+    SlotReport& slot = report.slots[read.slot - 1];
+    if (read.emitter == 0) {
+      (read.key->kind == ValueKind::OnOff ? slot.enable : slot.model) = ReadSetting(file, read);
+    } else if (!slot.On()) {
+      continue;
+    } else if (read.key->kind == ValueKind::OnOff) {
+      slot.emitters.push_back({read.emitter, ReadSetting(file, read), {}});
+    } else if (slot.emitters.back().On()) {
+      slot.emitters.back().values.push_back(ReadSetting(file, read));
+    }
+  }
+  const SettingValue& topSpeed = report.defaults.front();
+  report.maxSpeedMps = static_cast<float>(topSpeed.number / static_cast<double>(kKmhPerMps));
+}
+
+// ---- Small helpers for the judgement ----
+
+std::string Lower(std::string_view text) {
+  std::string lower(text);
+  std::transform(lower.begin(), lower.end(), lower.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return lower;
+}
+
+bool SameName(std::string_view a, std::string_view b) {
+  return Lower(a) == Lower(b);
+}
+
+std::string Where(const SettingRead& read) {
+  return "[" + read.section + "] " + read.name;
+}
+
+std::string Quoted(std::string_view text) {
+  return "\"" + std::string(text) + "\"";
+}
+
+std::string FormatNumber(double value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%g", value);
+  return text;
+}
+
+// A whole number as the reader understands one, with nothing after it.
+bool IsPlainInteger(const std::string& text) {
+  static const std::regex integer("[+-]?([0-9]+|0x[0-9a-fA-F]+|0o[0-7]+|0b[01]+)");
+  return std::regex_match(text, integer);
+}
+
+bool IsWholeDecimal(const std::string& text) {
+  if (text.empty()) return true;  // an empty value reads as 0, like the default
+  char* end = nullptr;
+  std::strtod(text.c_str(), &end);
+  return end != text.c_str() && *end == '\0';
+}
+
+std::size_t EditDistance(std::string_view from, std::string_view to) {
+  const std::string a = Lower(from), b = Lower(to);
+  std::vector<std::size_t> row(b.size() + 1);
+  for (std::size_t j = 0; j <= b.size(); ++j) row[j] = j;
+  for (std::size_t i = 1; i <= a.size(); ++i) {
+    std::size_t diagonal = row[0];
+    row[0] = i;
+    for (std::size_t j = 1; j <= b.size(); ++j) {
+      const std::size_t above = row[j];
+      row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] != b[j - 1])});
+      diagonal = above;
+    }
+  }
+  return row[b.size()];
+}
+
+// " (did you mean X?)" for the nearest candidate within reach, or nothing.
+std::string Suggestion(std::string_view name, const std::vector<std::string>& candidates,
+                       std::string_view before = "", std::string_view after = "") {
+  const std::string* best = nullptr;
+  std::size_t bestDistance = kMaxSuggestionDistance + 1;
+  for (const std::string& candidate : candidates) {
+    const std::size_t distance = EditDistance(name, candidate);
+    if (distance < bestDistance && distance < candidate.size()) {
+      best = &candidate;
+      bestDistance = distance;
+    }
+  }
+  if (best == nullptr) return "";
+  return " (did you mean " + std::string(before) + *best + std::string(after) + "?)";
+}
+
+// ---- Judging the values read ----
+
+struct Judge {
+  CheckReport& report;
+
+  void Add(int line, const char* kind, const SettingRead& read, std::string message) {
+    report.warnings.push_back({line, kind, read.section, read.name, std::move(message)});
+  }
+  void Add(int line, const char* kind, std::string section, std::string key, std::string message) {
+    report.warnings.push_back({line, kind, std::move(section), std::move(key), std::move(message)});
+  }
+
+  void IntegerValue(const SettingValue& value) {
+    const SettingRead& read = value.read;
+    const std::string& written = *value.written;
+    const std::string number = std::to_string(value.number);
+    if (written.empty()) {
+      Add(value.line, "empty-value", read,
+          Where(read) + " has no value: the plug-in uses the default " + read.key->defaultText);
+      return;
+    }
+    if (!IsPlainInteger(written)) {
+      Add(value.line, "not-a-number", read,
+          Where(read) + " is " + Quoted(written) +
+              ", not a whole number: the plug-in reads it as " + number);
+    }
+    const std::string is = Where(read) + " is " + number;
+    switch (read.key->kind) {
+      case ValueKind::TopSpeed:
+        if (value.number <= 0) {
+          Add(value.line, "top-speed", read,
+              is + ": the boost acts only below the top speed, so it never acts");
+        }
+        break;
+      case ValueKind::KeyCode:
+        if (!VirtualKeyName(value.number)) {
+          Add(value.line, "not-a-key-code", read,
+              is + ", which is no virtual-key code: this hotkey can never be pressed");
+        }
+        break;
+      case ValueKind::OnOff:
+        if (value.number != 0 && value.number != 1) {
+          Add(value.line, "on-off-value", read, is + ": only 1 counts as on, so this is off");
+        }
+        break;
+      case ValueKind::LimitMode:
+        if (value.number != 0 && value.number != 1) {
+          Add(value.line, "limit-mode", read,
+              is + ": only 1 starts in limit mode, so the boost starts unlimited (the limit "
+                   "hotkey then switches limit mode on)");
+        }
+        break;
+      case ValueKind::Colour:
+        if (value.number < kColourMin || value.number > kColourMax) {
+          Add(value.line, "colour-range", read,
+              is + ": colour components run from 0 to 255, and the plug-in passes this on "
+                   "unchecked");
+        }
+        break;
+      case ValueKind::ModelName:
+      case ValueKind::Coordinate:
+        break;
+    }
+  }
+
+  void TextValue(const SettingValue& value) {
+    const SettingRead& read = value.read;
+    const std::string& written = *value.written;
+    const std::size_t kept = read.key->textSize - 1;
+    const bool cut = written.size() > kept;
+    if (read.key->kind == ValueKind::ModelName) {
+      if (cut) {
+        Add(value.line, "model-name-cut", read,
+            Where(read) + " is " + std::to_string(written.size()) +
+                " characters long: the plug-in keeps "
+                "the first " +
+                std::to_string(kept) + ", " + Quoted(value.text));
+      }
+      return;
+    }
+    const std::string reads = "reads " + FormatNumber(value.converted);
+    if (cut) {
+      Add(value.line, "emitter-text-cut", read,
+          Where(read) + " is " + Quoted(written) + " (" + std::to_string(written.size()) +
+              " characters): the plug-in keeps the first " + std::to_string(kept) + ", " +
+              Quoted(value.text) + ", and " + reads);
+    }
+    if (!IsWholeDecimal(value.text)) {
+      Add(value.line, "not-a-number", read,
+          Where(read) + " is " + Quoted(value.text) + ", not a number: the plug-in " + reads);
+    }
+  }
+
+  void Value(const SettingValue& value) {
+    if (value.line != 0 && !value.FromFile()) {
+      Add(value.line, "empty-value", value.read,
+          Where(value.read) + " has no '=' and no value: the plug-in uses the default " +
+              value.read.key->defaultText);
+    }
+    if (!value.FromFile()) return;  // the defaults are all sound
+    if (value.read.key->textSize == 0) {
+      IntegerValue(value);
+    } else {
+      TextValue(value);
+    }
+  }
+
+  void Slot(const SlotReport& slot) {
+    for (const SettingValue* value : {&slot.enable, &slot.model}) Value(*value);
+    for (const EmitterReport& emitter : slot.emitters) {
+      Value(emitter.enable);
+      for (const SettingValue& value : emitter.values) Value(value);
+    }
+    if (!slot.On()) return;
+    const bool anyEmitter =
+        std::any_of(slot.emitters.begin(), slot.emitters.end(), [](auto& e) { return e.On(); });
+    if (!anyEmitter) {
+      Add(slot.enable.line, "slot-without-emitter", slot.enable.read,
+          "[" + slot.enable.read.section +
+              "] is on but none of Enable1 to Enable4 is 1: " + Quoted(slot.model.text) +
+              " gets no exhaust effects at all, since the slot replaces the built-in ones");
+    }
+    for (const SlotReport& earlier : report.slots) {
+      if (earlier.number == slot.number) break;
+      if (earlier.On() && SameName(earlier.model.text, slot.model.text)) {
+        const SettingValue& where = slot.model.line != 0 ? slot.model : slot.enable;
+        Add(where.line, "same-model", where.read,
+            "[" + where.read.section + "] is never used: [" + earlier.enable.read.section +
+                "] already covers " + Quoted(slot.model.text) +
+                ", and only the first slot for a model counts");
+        break;
+      }
+    }
+  }
+};
+
+// ---- Lines that no read reaches ----
+
+bool IsComment(const std::string& key) {
+  return !key.empty() && (key[0] == ';' || key[0] == '#');
+}
+
+std::vector<std::string> ReadSectionNames() {
+  std::vector<std::string> names = {kDefaultsSection};
+  for (int slot = 1; slot <= kSlotCount; ++slot) names.push_back(SlotSection(slot));
+  return names;
+}
+
+// The key names the build reads in a section of this kind, slot 1 standing for every slot.
+std::vector<std::string> ReadKeyNames(Build build, bool inSlot) {
+  std::vector<std::string> names;
+  for (const SettingRead& read : AllReads(build)) {
+    if ((read.slot == 0 && !inSlot) || (read.slot == 1 && inSlot)) names.push_back(read.name);
+  }
+  return names;
+}
+
+bool Contains(const std::vector<std::string>& names, std::string_view name) {
+  return std::any_of(names.begin(), names.end(), [&](auto& n) { return SameName(n, name); });
+}
+
+void JudgeUnreadLines(const SettingsFile& file, Judge& judge) {
+  const Build build = judge.report.build;
+  const std::vector<std::string> sections = ReadSectionNames();
+  const std::vector<std::string> defaultsKeys = ReadKeyNames(build, false);
+  const std::vector<std::string> slotKeys = ReadKeyNames(build, true);
+  const std::vector<std::string> mainBuildKeys = ReadKeyNames(Build::Nitro, false);
+  std::vector<std::string> unknownSections;
+  for (const private_profile::ProfileEntry& entry : private_profile::ParseEntries(file.bytes)) {
+    if (IsComment(entry.key)) continue;
+    if (entry.section.empty()) {
+      judge.Add(entry.line, "outside-section", "", entry.key,
+                entry.key + " stands before any section and is never read");
+      continue;
+    }
+    if (!Contains(sections, entry.section)) {
+      if (Contains(unknownSections, entry.section)) continue;
+      unknownSections.push_back(entry.section);
+      judge.Add(entry.line, "unknown-section", entry.section, "",
+                "section [" + entry.section + "] is never read" +
+                    Suggestion(entry.section, sections, "[", "]"));
+      continue;
+    }
+    const bool inSlot = !SameName(entry.section, kDefaultsSection);
+    const std::vector<std::string>& known = inSlot ? slotKeys : defaultsKeys;
+    const std::string where = "[" + entry.section + "] " + entry.key;
+    if (!inSlot && !Contains(known, entry.key) && Contains(mainBuildKeys, entry.key)) {
+      judge.Add(entry.line, "not-in-build", entry.section, entry.key,
+                entry.key + " is not read by " + BuildName(build) +
+                    ": in the base game it always shows the gauge level as a number");
+      continue;
+    }
+    if (!Contains(known, entry.key)) {
+      const std::vector<std::string>& other = inSlot ? defaultsKeys : slotKeys;
+      const std::string hint =
+          Contains(other, entry.key)
+              ? (inSlot ? ": it belongs in [Defaults]"
+                        : ": it belongs in a slot section [Nitro1] to [Nitro10]")
+              : Suggestion(entry.key, known);
+      judge.Add(entry.line, "unknown-key", entry.section, entry.key,
+                where + " is never read" + hint);
+      continue;
+    }
+    const auto answering = private_profile::FindEntry(file.bytes, entry.section, entry.key);
+    if (!answering || answering->line != entry.line) {
+      judge.Add(entry.line, "duplicate", entry.section, entry.key,
+                where + " is never read: " +
+                    (answering ? "line " + std::to_string(answering->line) + " sets it first"
+                               : "only the first [" + entry.section + "] section counts"));
+    }
+  }
+}
+
+}  // namespace
+
+std::optional<CheckReport> CheckSettingsFile(const std::string& path, Build build) {
+  const std::optional<SettingsFile> file = LoadFile(path);
+  if (!file) return std::nullopt;
+  CheckReport report{path, build, {}, 0.0f, {}, {}};
+  ReadAll(*file, report);
+  Judge judge{report};
+  for (const SettingValue& value : report.defaults) judge.Value(value);
+  for (const SlotReport& slot : report.slots) judge.Slot(slot);
+  JudgeUnreadLines(*file, judge);
+  std::stable_sort(report.warnings.begin(), report.warnings.end(),
+                   [](const Warning& a, const Warning& b) { return a.line < b.line; });
+  return report;
+}
+
+}  // namespace checker

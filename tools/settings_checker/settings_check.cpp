@@ -347,7 +347,7 @@ void JudgeUnreadLines(const SettingsFile& file, Judge& judge) {
     const std::string where = "[" + entry.section + "] " + entry.key;
     if (!inSlot && !Contains(known, entry.key) && Contains(mainBuildKeys, entry.key)) {
       judge.Add(entry.line, "not-in-build", entry.section, entry.key,
-                entry.key + " is not read by " + BuildName(build) +
+                where + " is not read by " + BuildName(build) +
                     ": in the base game it always shows the gauge level as a number");
       continue;
     }

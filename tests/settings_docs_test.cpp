@@ -1,0 +1,127 @@
+// The settings as the player reads about them: the sample config/nitro.ini and the settings
+// table of README.md must list the same keys with the same defaults as the checker's table
+// (which settings_table_test holds against the plug-in), and the sample must check clean.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <utility>
+
+#include "standin/private_profile.h"
+#include "tools/settings_checker/settings_check.h"
+
+namespace {
+
+// A key of one kind of section ("Defaults", or "slot" for Nitro1 to Nitro10), mapped to its
+// default.
+using KeyDefaults = std::map<std::pair<std::string, std::string>, std::string>;
+
+const std::string kSourceDir = NITRO_SOURCE_DIR;
+const std::string kSamplePath = kSourceDir + "/config/nitro.ini";
+
+std::string ReadText(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::string SectionKind(const std::string& section) {
+  return section == checker::kDefaultsSection ? section : "slot";
+}
+
+KeyDefaults TableDefaults() {
+  KeyDefaults defaults;
+  for (const checker::SettingRead& read : checker::AllReads(checker::Build::Nitro)) {
+    if (read.slot <= 1) defaults[{SectionKind(read.section), read.name}] = read.key->defaultText;
+  }
+  return defaults;
+}
+
+// Every key of the sample with the default its note names ("Default 250." or "(default 120,").
+KeyDefaults SampleNoteDefaults(const std::vector<private_profile::ProfileEntry>& entries) {
+  static const std::regex noted("[Dd]efault ([^ .,)]+)");
+  KeyDefaults defaults;
+  for (std::size_t index = 0; index < entries.size(); ++index) {
+    const auto& entry = entries[index];
+    if (entry.key.starts_with(";")) continue;
+    std::smatch match;
+    const bool hasNote = index > 0 && entries[index - 1].line == entry.line - 1 &&
+                         std::regex_search(entries[index - 1].key, match, noted);
+    EXPECT_TRUE(hasNote) << "line " << entry.line << ": " << entry.key
+                         << " has no note naming its default";
+    if (hasNote) defaults[{SectionKind(entry.section), entry.key}] = match[1];
+  }
+  return defaults;
+}
+
+// The rows of the README's settings table, "`x1` to `x4`" spelled out key by key.
+KeyDefaults ReadmeDefaults() {
+  const std::string readme = ReadText(kSourceDir + "/README.md");
+  const std::size_t start = readme.find("<!-- settings table");
+  EXPECT_NE(start, std::string::npos) << "README.md has no settings table";
+  static const std::regex row(
+      R"(\| `(\w+)`( to `\w+`)? \| `([A-Za-z]+)(\d?)`(?: to `[A-Za-z]+(\d)`)? \| ([^|]+?) \|)");
+  KeyDefaults defaults;
+  std::istringstream lines(readme.substr(start));
+  std::string line;
+  std::getline(lines, line);
+  while (std::getline(lines, line) && line.starts_with("|")) {
+    std::smatch match;
+    if (!std::regex_search(line, match, row)) continue;  // the header rows
+    const std::string kind = SectionKind(match[1]);
+    const std::string name = match[3];
+    const std::string firstNumber = match[4];
+    const std::string lastNumber = match[5];
+    if (lastNumber.empty()) {
+      defaults[{kind, name + firstNumber}] = match[6];
+      continue;
+    }
+    for (int number = std::stoi(firstNumber); number <= std::stoi(lastNumber); ++number) {
+      defaults[{kind, name + std::to_string(number)}] = match[6];
+    }
+  }
+  return defaults;
+}
+
+TEST(SettingsDocs, TheSampleNotesEveryKeyWithTheDefaultThePluginUses) {
+  const auto entries = private_profile::ParseEntries(ReadText(kSamplePath));
+  ASSERT_FALSE(entries.empty()) << kSamplePath;
+  EXPECT_EQ(SampleNoteDefaults(entries), TableDefaults());
+}
+
+TEST(SettingsDocs, TheSampleIsAtTheDefaultsApartFromTheWorkedSlot) {
+  const std::string sample = ReadText(kSamplePath);
+  for (const checker::SettingRead& read : checker::AllReads(checker::Build::Nitro)) {
+    if (read.slot == 1) continue;     // the worked slot
+    if (read.emitter != 0) continue;  // only the worked slot lists emitter keys
+    const auto entry = private_profile::FindEntry(sample, read.section, read.name);
+    ASSERT_TRUE(entry && entry->value) << read.section << "/" << read.name << " is missing";
+    EXPECT_EQ(*entry->value, read.key->defaultText) << read.section << "/" << read.name;
+  }
+  const auto slotSwitch = private_profile::FindEntry(sample, "Nitro1", "Enable");
+  ASSERT_TRUE(slotSwitch && slotSwitch->value);
+  EXPECT_EQ(*slotSwitch->value, "0") << "the worked slot ships switched off";
+}
+
+TEST(SettingsDocs, TheReadmeTableAgreesWithTheSampleAndThePlugin) {
+  const KeyDefaults readme = ReadmeDefaults();
+  EXPECT_EQ(readme, TableDefaults());
+  EXPECT_EQ(readme, SampleNoteDefaults(private_profile::ParseEntries(ReadText(kSamplePath))));
+}
+
+TEST(SettingsDocs, TheSampleChecksCleanForTheMainBuildAndOnlyWarnsOfTheGaugeSwitchForLegacy) {
+  const auto main = checker::CheckSettingsFile(kSamplePath, checker::Build::Nitro);
+  ASSERT_TRUE(main.has_value());
+  EXPECT_TRUE(main->warnings.empty()) << main->warnings.front().message;
+
+  const auto legacy = checker::CheckSettingsFile(kSamplePath, checker::Build::BoostLegacy);
+  ASSERT_TRUE(legacy.has_value());
+  ASSERT_EQ(legacy->warnings.size(), 1u);
+  EXPECT_EQ(legacy->warnings[0].kind, "not-in-build");
+  EXPECT_EQ(legacy->warnings[0].key, "EFLCDLC");
+}
+
+}  // namespace

@@ -66,14 +66,13 @@ bool RaceScriptRunning(std::int32_t episode) {
   return episode == kSecondEpisode && IsScriptRunning(kRaceScript);
 }
 
-// On foot nothing burns, no gauge is shown and the boost sound ends with the boost.
-bool StaysInVehicle(Handle character) {
-  if (!IsCharacterInAnyVehicle(character)) {
-    StopAllEffects();
-    ReleaseHudTextures();
-    PlayBoostFade();
-  }
-  return IsCharacterInAnyVehicle(character);
+// On foot nothing burns and no gauge is shown. The boost ends with the car, so its loop fades
+// here instead of playing on while the player walks.
+void EndBoostOnFoot(Handle character) {
+  if (IsCharacterInAnyVehicle(character)) return;
+  StopAllEffects();
+  ReleaseHudTextures();
+  PlayBoostFade();
 }
 
 // Refreshes `playerVehicle` and answers who drives it.
@@ -242,7 +241,8 @@ void RunFrameDriver() {
   const std::int32_t episode = GetCurrentEpisode();
   if (RaceScriptRunning(episode)) return;
   SetHostSwitch(false);
-  if (!StaysInVehicle(character)) return;
+  EndBoostOnFoot(character);
+  if (!IsCharacterInAnyVehicle(character)) return;
 
   const Handle driver = FindVehicleDriver(character);
   if (limitMode == kGaugeLimited) LoadHudTextures();

@@ -14,7 +14,7 @@
 #include "simulator/drive.h"
 #include "simulator/gauge_picture.h"
 #include "simulator/scenario.h"
-#include "simulator/settings_check.h"
+#include "simulator/settings_gate.h"
 #include "simulator/timeline.h"
 #include "simulator/trace_json.h"
 
@@ -77,8 +77,8 @@ void WritePictures(const Scenario& scenario, const DriveResult& result, sim::Bui
 
 int Run(const Options& options) {
   const Scenario scenario = ReadScenario(options);
-  const std::vector<SettingsWarning> warnings = CheckSettings(scenario.settings);
   const sim::Build build = ChooseBuild(options, scenario);
+  const std::vector<SettingsWarning> warnings = CheckSettings(scenario.settings, build);
   // The simulated host works in a folder of its own: every path is made absolute first.
   const fs::path out = options.out.empty() ? fs::path() : fs::absolute(options.out);
   std::ofstream trace;

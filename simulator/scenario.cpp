@@ -23,13 +23,6 @@ constexpr std::int64_t kMaxModelHash = 0xFFFFFFFF;
 constexpr std::int64_t kMaxKeyCode = 0xFF;
 constexpr double kMillisecondsPerSecond = 1000.0;
 
-std::string Describe(const SourcePlace& place, const std::string& problem) {
-  std::string text = place.file;
-  if (place.line > 0) text += ":" + std::to_string(place.line);
-  if (place.column > 0) text += ":" + std::to_string(place.column);
-  return text + ": " + problem;
-}
-
 // Reads the parsed document of one file and reports problems at their lines.
 class Reader {
  public:
@@ -393,8 +386,15 @@ class ScenarioReader {
 
 }  // namespace
 
+std::string FormatPlace(const SourcePlace& place) {
+  std::string text = place.file;
+  if (place.line > 0) text += ":" + std::to_string(place.line);
+  if (place.column > 0) text += ":" + std::to_string(place.column);
+  return text;
+}
+
 ScenarioError::ScenarioError(SourcePlace place, const std::string& problem)
-    : std::runtime_error(Describe(place, problem)), place_(std::move(place)) {}
+    : std::runtime_error(FormatPlace(place) + ": " + problem), place_(std::move(place)) {}
 
 Scenario LoadScenario(const std::filesystem::path& file) {
   std::ifstream stream(file, std::ios::binary);

@@ -22,6 +22,9 @@ struct SourcePlace {
   int column = 0;
 };
 
+// "file:line:column", leaving out what is not known.
+std::string FormatPlace(const SourcePlace& place);
+
 class ScenarioError : public std::runtime_error {
  public:
   ScenarioError(SourcePlace place, const std::string& problem);

@@ -8,7 +8,7 @@
 
 #include "simulator/drive.h"
 #include "simulator/scenario.h"
-#include "simulator/settings_check.h"
+#include "simulator/settings_gate.h"
 
 namespace simulator {
 

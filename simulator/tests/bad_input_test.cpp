@@ -39,13 +39,13 @@ const BadFile kBadFiles[] = {
     {"bad_build", HEAD "build = \"turbo\"\n", 3, "\"boostlegacy\""},
     {"missing_settings_file", HEAD "settings_file = \"absent.ini\"\n", 3, "does not exist"},
     {"settings_line_without_equals", HEAD "settings = \"\"\"\n[Defaults]\nNitroLimit 1\n\"\"\"\n",
-     5, "neither a [section]"},
+     5, "is never read"},
     {"settings_value_not_a_number", HEAD "settings = \"\"\"\n[Defaults]\nNitroLimit=yes\n\"\"\"\n",
-     5, "whole number"},
+     5, "not a whole number"},
     {"settings_key_before_section", HEAD "settings = \"\"\"\nNitroLimit=1\n\"\"\"\n", 4,
-     "before any [section]"},
+     "before any section"},
     {"settings_coordinate_not_a_number",
-     HEAD "settings = \"\"\"\n[Nitro1]\nEnable=1\nx1=left\n\"\"\"\n", 6, "needs a number"},
+     HEAD "settings = \"\"\"\n[Nitro1]\nEnable=1\nEnable1=1\nx1=left\n\"\"\"\n", 7, "not a number"},
 };
 
 struct Outcome {
@@ -93,6 +93,20 @@ TEST_P(BadScenario, IsRefusedWithTheFileTheLineAndTheProblem) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, BadScenario, ::testing::ValuesIn(kBadFiles),
                          [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
+
+TEST_F(BadScenario, ABadLineOfASeparateSettingsFileIsNamedInThatFile) {
+  const fs::path settings = folder_ / "bad.ini";
+  std::ofstream(settings) << "[Defaults]\nNitroEnabled=1\nNitroLimt=1\n";
+  const fs::path file = folder_ / "drive.toml";
+  std::ofstream(file) << HEAD "settings_file = \"bad.ini\"\n";
+
+  const Outcome outcome = RunSimulator("--scenario " + file.string());
+
+  EXPECT_EQ(outcome.status, kBadInput);
+  EXPECT_NE(outcome.output.find(settings.string() + ":3: [Defaults] NitroLimt is never read"),
+            std::string::npos)
+      << outcome.output;
+}
 
 TEST(BadScenarioFile, AMissingScenarioFileIsNamed) {
   const Outcome outcome = RunSimulator("--scenario /nonexistent/drive.toml");

@@ -27,6 +27,10 @@ struct SampleDrive {
   const char* eventSeen;  // a line the timeline must show somewhere
 };
 
+void PrintTo(const SampleDrive& sample, std::ostream* out) {
+  *out << sample.file << " on " << sim::BuildName(sample.build);
+}
+
 const SampleDrive kSamples[] = {
     // From a full gauge the boost lasts 92 frames; the rest drains to 0, then refills to 100.
     {"limit_boost.toml",
@@ -53,7 +57,7 @@ const SampleDrive kSamples[] = {
      54.4f,
      {"\"Nitro Enabled\"", "\"Nitro Limit Enabled\"", "\"Nitro Settings Reloaded\"",
       "\"Nitro Disabled\""},
-     {{"nitro_afterburner", 2}},
+     {},
      "textures released: NitrousRED, NitrousOUTLINE, NitrousWhite, dictionary "
      "e1:/pc/textures/nitrohud"},
     // Three seconds of boost from a full gauge; the number shows whole levels.

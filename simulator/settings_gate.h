@@ -1,0 +1,23 @@
+// The settings text a scenario hands the plug-in, judged by the settings checker (nitro-check)
+// before the drive. Lines the plug-in never reads or reads as something else than is written
+// (unknown keys and sections, keys before any section, repeated keys, text where a number
+// belongs) stop the drive with a ScenarioError at their line in the scenario or settings file;
+// everything else the checker notices is passed on as a warning.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "simhost/sim_host.h"
+#include "simulator/scenario.h"
+
+namespace simulator {
+
+struct SettingsWarning {
+  SourcePlace place;
+  std::string problem;
+};
+
+std::vector<SettingsWarning> CheckSettings(const SettingsSource& settings, sim::Build build);
+
+}  // namespace simulator

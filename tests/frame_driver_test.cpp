@@ -25,11 +25,6 @@ const float kDefaultTopSpeed = static_cast<float>(250 / double{3.6f});
 
 class FrameDriver : public PluginTest {
  protected:
-  void Drive(float speed, bool boostHeld) {
-    game().vehicle.speed = speed;
-    game().boostHeld = boostHeld;
-  }
-
   bool Pushed() const { return !LastFrame("ApplyForceToVehicle").empty(); }
 
   // The number the base game shows this frame, or "" when none is drawn.

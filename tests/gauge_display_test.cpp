@@ -16,11 +16,6 @@ constexpr std::int32_t kT = 84;  // the refill key
 
 class GaugeDisplay : public PluginTest {
  protected:
-  void Drive(float speed, bool boostHeld) {
-    game().vehicle.speed = speed;
-    game().boostHeld = boostHeld;
-  }
-
   std::string TextureHandle(const std::string& name) const {
     for (const auto& [handle, texture] : host().Resources().LoadedTextures()) {
       if (texture == name) return std::to_string(handle);
@@ -164,9 +159,7 @@ TEST_P(GaugeDisplay, TheFillFollowsARefillByAHundredthPerFrame) {
   host().RunFrame();
   ASSERT_NEAR(FillWindowTop(), 0.7f, 0.001f);
 
-  host().keyboard().Hold(kT);
-  host().RunFrame();
-  host().keyboard().ReleaseAll();
+  PressForAFrame({kT});
   float top = FillWindowTop();
   const int frames = RunFramesUntil(
       [&] {

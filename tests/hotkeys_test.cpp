@@ -25,13 +25,6 @@ constexpr const char* kLimitSettings = "[Defaults]\nNitroEnabled=1\nNitroLimit=1
 
 class Hotkeys : public PluginTest {
  protected:
-  // One frame with these keys held down, then all keys up again.
-  void PressForAFrame(std::initializer_list<std::int32_t> keys) {
-    for (std::int32_t key : keys) host().keyboard().Hold(key);
-    host().RunFrame();
-    host().keyboard().ReleaseAll();
-  }
-
   bool LockedThisFrame() const { return !LastFrame("ResetTimer").empty(); }
 
   std::vector<std::uint64_t> FramesWithMessages() const {

@@ -17,7 +17,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -54,6 +56,19 @@ class PluginTest : public ::testing::TestWithParam<sim::Build> {
   sim::SimHost& host() { return *host_; }
   const sim::SimHost& host() const { return *host_; }
   sim::GameState& game() { return host_->state(); }
+
+  // The player's car at this speed, the boost control held or not.
+  void Drive(float speed, bool boostHeld) {
+    game().vehicle.speed = speed;
+    game().boostHeld = boostHeld;
+  }
+
+  // One frame with these keys held down, then all keys up again.
+  void PressForAFrame(std::initializer_list<std::int32_t> keys) {
+    for (std::int32_t key : keys) host_->keyboard().Hold(key);
+    host_->RunFrame();
+    host_->keyboard().ReleaseAll();
+  }
 
   // The calls of the last frame with this name, in order.
   std::vector<sim::TraceCall> LastFrame(std::string_view name) const {

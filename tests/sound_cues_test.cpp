@@ -24,11 +24,6 @@ const std::string kFade = "\"nitrofade.wav\", null, 0x00000001";
 
 class SoundCues : public PluginTest {
  protected:
-  void Drive(float speed, bool boostHeld) {
-    game().vehicle.speed = speed;
-    game().boostHeld = boostHeld;
-  }
-
   std::vector<std::string> WaveRequests() const {
     std::vector<std::string> requests;
     for (const sim::TraceCall& call : host().CallsNamed("PlaySoundA")) {
@@ -51,12 +46,6 @@ class SoundCues : public PluginTest {
       }
     }
     return calls;
-  }
-
-  void PressForAFrame(std::int32_t key) {
-    host().keyboard().Hold(key);
-    host().RunFrame();
-    host().keyboard().Release(key);
   }
 };
 
@@ -130,11 +119,11 @@ TEST_P(SoundCues, DisablingSilencesTheLoopWithoutALaterFade) {
   Load(kUnlimitedSettings);
   Drive(kFast, true);
   host().RunFrames(3);
-  PressForAFrame(kF9);
+  PressForAFrame({kF9});
   EXPECT_EQ(host().CurrentWave().name, "");
 
   host().RunFrames(10);
-  PressForAFrame(kF9);
+  PressForAFrame({kF9});
   Drive(kFast, false);
   host().RunFrames(5);
   EXPECT_EQ(Messages(), (std::vector<std::string>{"Nitro Disabled", "Nitro Enabled"}));

@@ -166,6 +166,15 @@ std::string ListOrNone(const std::vector<std::string>& items) {
   return text.empty() ? "none" : text;
 }
 
+// A long list shortened to its first items and the count.
+std::vector<std::string> FirstFew(const std::vector<std::string>& items) {
+  constexpr std::size_t kShown = 6;
+  if (items.size() <= kShown) return items;
+  std::vector<std::string> shown(items.begin(), items.begin() + kShown);
+  shown.push_back("… (" + std::to_string(items.size()) + " in all)");
+  return shown;
+}
+
 }  // namespace
 
 void PrintHeader(std::ostream& out, const Scenario& scenario, const DriveResult& result,
@@ -216,7 +225,7 @@ void PrintSummary(std::ostream& out, const DriveResult& result, const TextStyle&
           ? "minimum " + Format("%.1f", *summary.gaugeMinimum) + ", at the end " +
                 (summary.gaugeEnd ? Format("%.1f", *summary.gaugeEnd) : std::string("not shown"))
           : "never shown");
-  row("messages", ListOrNone(summary.messages));
+  row("messages", ListOrNone(FirstFew(summary.messages)));
   std::vector<std::string> running;
   for (const auto& [name, count] : summary.effectsRunning) {
     running.push_back(std::to_string(count) + " × " + name);

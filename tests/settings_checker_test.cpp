@@ -310,4 +310,16 @@ TEST(CheckerProgram, JsonCarriesTheStatusTheValuesAndTheWarnings) {
   EXPECT_EQ(error["status"], 2);
 }
 
+TEST(CheckerProgram, JsonIsValidUtf8WhateverBytesTheFileHolds) {
+  std::string bytes = "[Nitro1]\nEnable=1\nModel=Caf\xE9\n[\x80\x9F\xFF]\n";
+  for (int byte = 1; byte < 256; ++byte) bytes += static_cast<char>(byte);
+  const SettingsFile odd(bytes);
+  const RunResult result = RunChecker("--json " + odd.Path());
+  EXPECT_EQ(result.status, 1);
+  const auto json = nlohmann::json::parse(result.output, nullptr, false);
+  ASSERT_FALSE(json.is_discarded()) << result.output;
+  EXPECT_EQ(json["slots"][0]["model"]["value"], "Caf\u00e9")
+      << "the file's ANSI text is reported in UTF-8";
+}
+
 }  // namespace

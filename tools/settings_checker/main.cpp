@@ -37,7 +37,7 @@ int main(int argc, char** argv) {
       std::cout << nlohmann::ordered_json{{"file", path},
                                           {"status", kUnreadable},
                                           {"error", "cannot read the file"}}
-                       .dump(2)
+                       .dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace)
                 << "\n";
     } else {
       std::cerr << "nitro-check: cannot read " << path
@@ -46,7 +46,10 @@ int main(int argc, char** argv) {
     return kUnreadable;
   }
   if (json) {
-    std::cout << checker::ReportJson(*report).dump(2) << "\n";
+    // The file name comes from the command line and may be in any encoding.
+    std::cout << checker::ReportJson(*report).dump(2, ' ', false,
+                                                   nlohmann::ordered_json::error_handler_t::replace)
+              << "\n";
   } else {
     checker::PrintReport(*report, std::cout);
   }

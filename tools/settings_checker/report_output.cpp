@@ -4,10 +4,44 @@
 #include <cstdio>
 #include <string>
 
+#include "standin/private_profile_code_page.h"
 #include "tools/settings_checker/key_names.h"
 
 namespace checker {
 namespace {
+
+// UTF-8: one byte below U+0080, two below U+0800, three for the rest of the 16-bit units.
+constexpr char16_t kOneByteLimit = 0x80;
+constexpr char16_t kTwoByteLimit = 0x800;
+constexpr unsigned kTwoByteLead = 0xC0;
+constexpr unsigned kThreeByteLead = 0xE0;
+constexpr unsigned kContinuation = 0x80;
+constexpr unsigned kSixBits = 0x3F;
+constexpr int kBitsPerContinuation = 6;
+
+char Continuation(char16_t unit, int shift) {
+  return static_cast<char>(kContinuation | ((unit >> shift) & kSixBits));
+}
+
+// The reader answers in the file's ANSI code page; the report is UTF-8, so that a name with an
+// accent shows as written and JSON stays valid.
+std::string Utf8(std::string_view ansi) {
+  std::string text;
+  for (const char byte : ansi) {
+    const char16_t unit = private_profile::AnsiToUnicode(static_cast<unsigned char>(byte));
+    if (unit < kOneByteLimit) {
+      text += static_cast<char>(unit);
+    } else if (unit < kTwoByteLimit) {
+      text += static_cast<char>(kTwoByteLead | (unit >> kBitsPerContinuation));
+      text += Continuation(unit, 0);
+    } else {
+      text += static_cast<char>(kThreeByteLead | (unit >> (2 * kBitsPerContinuation)));
+      text += Continuation(unit, kBitsPerContinuation);
+      text += Continuation(unit, 0);
+    }
+  }
+  return text;
+}
 
 std::string Number(double value) {
   char text[32];
@@ -34,7 +68,7 @@ std::string Shown(const SettingValue& value, const CheckReport& report) {
     case ValueKind::Colour:
       return number;
     case ValueKind::ModelName:
-      return "\"" + value.text + "\"";
+      return "\"" + Utf8(value.text) + "\"";
     case ValueKind::Coordinate:
       return Number(value.converted);
   }
@@ -85,7 +119,7 @@ void PrintWarnings(const CheckReport& report, std::ostream& out) {
   out << "Warnings\n";
   for (const Warning& warning : report.warnings) {
     out << "  " << (warning.line > 0 ? "line " + std::to_string(warning.line) : "file") << ": "
-        << warning.message << "\n";
+        << Utf8(warning.message) << "\n";
   }
   out << report.warnings.size() << (report.warnings.size() == 1 ? " warning\n" : " warnings\n");
 }
@@ -98,16 +132,16 @@ nlohmann::ordered_json ValueJson(const SettingValue& value) {
       {"line", value.line > 0 ? nlohmann::ordered_json(value.line) : nullptr}};
   switch (value.read.key->kind) {
     case ValueKind::ModelName:
-      json["value"] = value.text;
+      json["value"] = Utf8(value.text);
       break;
     case ValueKind::Coordinate:
       json["value"] = value.converted;
-      json["text"] = value.text;
+      json["text"] = Utf8(value.text);
       break;
     default:
       json["value"] = value.number;
   }
-  if (value.written) json["written"] = *value.written;
+  if (value.written) json["written"] = Utf8(*value.written);
   return json;
 }
 
@@ -152,9 +186,9 @@ nlohmann::ordered_json ReportJson(const CheckReport& report) {
   for (const Warning& warning : report.warnings) {
     warnings.push_back({{"line", warning.line > 0 ? nlohmann::ordered_json(warning.line) : nullptr},
                         {"kind", warning.kind},
-                        {"section", warning.section},
-                        {"key", warning.key},
-                        {"message", warning.message}});
+                        {"section", Utf8(warning.section)},
+                        {"key", Utf8(warning.key)},
+                        {"message", Utf8(warning.message)}});
   }
   return {
       {"file", report.file},  {"build", BuildName(report.build)},  {"status", ExitStatus(report)},

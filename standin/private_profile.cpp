@@ -4,9 +4,9 @@
 #include "standin/private_profile.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <iterator>
+#include <memory>
 
 #include "standin/private_profile_code_page.h"
 
@@ -34,6 +34,7 @@ using Sections = std::vector<Section>;
 constexpr std::size_t kIntegerTextLimit = 29;
 constexpr char16_t kSubstitute = 0x1A;
 constexpr char16_t kReplacement = 0xFFFD;
+constexpr std::size_t kReadChunk = 4096;
 
 bool IsBlank(char16_t unit) {
   return unit == u' ' || unit == u'\t' || unit == u'\n' || unit == u'\v' || unit == u'\f' ||
@@ -261,11 +262,19 @@ ProfileEntry ToEntry(const Section& section, const KeyLine& keyLine) {
   return entry;
 }
 
+// Nothing when the file cannot be opened or read (a folder, for one).
 std::optional<std::string> ReadFile(const char* fileName) {
   if (fileName == nullptr) return std::nullopt;
-  std::ifstream file(fileName, std::ios::binary);
+  const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(fileName, "rb"),
+                                                             std::fclose);
   if (!file) return std::nullopt;
-  return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+  std::string bytes;
+  char chunk[kReadChunk];
+  while (const std::size_t got = std::fread(chunk, 1, sizeof chunk, file.get())) {
+    bytes.append(chunk, got);
+  }
+  if (std::ferror(file.get()) != 0) return std::nullopt;
+  return bytes;
 }
 
 // The value the named key answers with, if the file has a reachable key line with a value.

@@ -4,7 +4,7 @@
 # settings unchanged.
 # Usage: release_package_test.sh CMAKE ZIP VERSION SAMPLE_SETTINGS
 set -euo pipefail
-cmake=$1 zip=$2 version=$3 sample=$4
+cmake=$1 zip=$(realpath "$2") version=$3 sample=$(realpath "$4")
 folder=$(mktemp -d)
 trap 'rm -rf "$folder"' EXIT
 

@@ -1,8 +1,10 @@
 // The settings as the player reads about them: the sample config/nitro.ini and the settings
 // table of README.md must list the same keys with the same defaults as the checker's table
-// (which settings_table_test holds against the plug-in), and the sample must check clean.
+// (which settings_table_test holds against the plug-in), the sample must check clean, and the
+// README's example of the checker must be what the checker prints.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -12,6 +14,7 @@
 #include <utility>
 
 #include "standin/private_profile.h"
+#include "tools/settings_checker/report_output.h"
 #include "tools/settings_checker/settings_check.h"
 
 namespace {
@@ -122,6 +125,59 @@ TEST(SettingsDocs, TheSampleChecksCleanForTheMainBuildAndOnlyWarnsOfTheGaugeSwit
   ASSERT_EQ(legacy->warnings.size(), 1u);
   EXPECT_EQ(legacy->warnings[0].kind, "not-in-build");
   EXPECT_EQ(legacy->warnings[0].key, "EFLCDLC");
+}
+
+// The text between the first "```name" line after `from` and the closing "```", line by line.
+std::vector<std::string> FencedBlock(const std::string& text, std::size_t from,
+                                     const std::string& name) {
+  std::vector<std::string> lines;
+  const std::size_t open = text.find("```" + name + "\n", from);
+  if (open == std::string::npos) return lines;
+  std::istringstream block(text.substr(open + name.size() + 4));
+  std::string line;
+  while (std::getline(block, line) && line != "```") lines.push_back(line);
+  return lines;
+}
+
+TEST(SettingsDocs, TheReadmeExampleIsWhatTheCheckerPrints) {
+  const std::string readme = ReadText(kSourceDir + "/README.md");
+  const std::size_t section = readme.find("### Checking a settings file");
+  ASSERT_NE(section, std::string::npos);
+  const std::vector<std::string> input = FencedBlock(readme, section, "ini");
+  std::vector<std::string> shown = FencedBlock(readme, section, "console");
+  ASSERT_FALSE(input.empty());
+  ASSERT_FALSE(shown.empty());
+  ASSERT_NE(shown.front().find("--build boostlegacy nitro.ini"), std::string::npos);
+  shown.erase(shown.begin());  // the command
+
+  // The example names the file as the player would, from the folder that holds it.
+  const auto folder = std::filesystem::temp_directory_path() / "nitro-readme-example";
+  std::filesystem::create_directories(folder);
+  std::ofstream file(folder / "nitro.ini", std::ios::binary);
+  for (const std::string& line : input) file << line << "\n";
+  file.close();
+  const auto previous = std::filesystem::current_path();
+  std::filesystem::current_path(folder);
+  const auto report = checker::CheckSettingsFile("nitro.ini", checker::Build::BoostLegacy);
+  std::filesystem::current_path(previous);
+  std::filesystem::remove_all(folder);
+  ASSERT_TRUE(report.has_value());
+  std::ostringstream printed;
+  checker::PrintReport(*report, printed);
+
+  // Every line shown, apart from the "..." that stand for the lines left out, is printed, in
+  // the same order.
+  std::istringstream actual(printed.str());
+  std::string line;
+  for (const std::string& expected : shown) {
+    if (expected == "  ...") continue;
+    bool found = false;
+    while (!found && std::getline(actual, line)) found = line == expected;
+    EXPECT_TRUE(found) << "the README shows a line the checker does not print, or not there:\n"
+                       << expected << "\nthe checker prints:\n"
+                       << printed.str();
+    if (!found) break;
+  }
 }
 
 }  // namespace

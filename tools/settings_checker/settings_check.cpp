@@ -214,8 +214,10 @@ struct Judge {
       case ValueKind::Colour:
         if (value.number < kColourMin || value.number > kColourMax) {
           Add(value.line, "colour-range", read,
-              is + ": colour components run from 0 to 255, and the plug-in passes this on "
-                   "unchecked");
+              is + ": colour components run from 0 to 255" +
+                  (report.build == Build::Nitro
+                       ? ", and the plug-in passes this on unchecked"
+                       : "; boostlegacy draws no fill, so here it has no effect"));
         }
         break;
       case ValueKind::ModelName:

@@ -67,6 +67,7 @@ constexpr std::string_view kUtf16BigEndianMark = "\xFE\xFF";
 constexpr unsigned char kContinuationMask = 0xC0;
 constexpr unsigned char kContinuationTag = 0x80;
 constexpr unsigned char kContinuationBits = 0x3F;
+constexpr unsigned char kLeadPayloadMask = 0x7F;  // a lead of n bytes keeps 7 - n bits
 constexpr int kContinuationShift = 6;
 constexpr char32_t kFirstSupplementary = 0x10000;
 constexpr char16_t kHighSurrogateBase = 0xD800;
@@ -130,7 +131,7 @@ Text DecodeUtf8(std::string_view bytes) {
         continue;
       }
     }
-    char32_t codePoint = byte & (0x7F >> lead.length);
+    char32_t codePoint = byte & (kLeadPayloadMask >> lead.length);
     int length = 1;
     while (length < lead.length && next < bytes.size() &&
            IsContinuation(static_cast<unsigned char>(bytes[next]))) {
@@ -223,7 +224,7 @@ Sections Parse(TextView text) {
 // ---- Lookup ----
 
 char16_t FoldAsciiCase(char16_t unit) {
-  return unit >= u'A' && unit <= u'Z' ? unit + 32 : unit;
+  return unit >= u'A' && unit <= u'Z' ? unit - u'A' + u'a' : unit;
 }
 
 bool SameName(TextView left, TextView right) {

@@ -2,6 +2,7 @@
 #include "simulator/canvas.h"
 
 #include <cairo-svg.h>
+#include <fontconfig/fontconfig.h>
 
 #include <stdexcept>
 
@@ -41,6 +42,11 @@ void WritePicture(const std::filesystem::path& stem, int width, int height,
   const cairo_status_t rasterStatus = cairo_surface_write_to_png(raster, png.c_str());
   cairo_surface_destroy(raster);
   Require(rasterStatus, png);
+}
+
+void ReleasePictureCaches() {
+  cairo_debug_reset_static_data();
+  FcFini();
 }
 
 void SetColour(cairo_t* cairo, const Colour& colour) {

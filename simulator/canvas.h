@@ -15,6 +15,10 @@ namespace simulator {
 void WritePicture(const std::filesystem::path& stem, int width, int height,
                   const std::function<void(cairo_t*)>& draw);
 
+// Hands back the font and surface caches that cairo and fontconfig keep for the process, once
+// every picture is written, so that a leak checker sees only the program's own memory.
+void ReleasePictureCaches();
+
 struct Colour {
   double red = 0.0;
   double green = 0.0;

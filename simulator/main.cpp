@@ -10,6 +10,7 @@
 #include <iostream>
 
 #include "simulator/builtin_scenario.h"
+#include "simulator/canvas.h"
 #include "simulator/chart.h"
 #include "simulator/drive.h"
 #include "simulator/gauge_picture.h"
@@ -58,7 +59,6 @@ std::ofstream OpenTrace(const fs::path& path) {
 // time with the other shape.
 void WritePictures(const Scenario& scenario, const DriveResult& result, sim::Build build,
                    const fs::path& folder, bool quiet) {
-  fs::create_directories(folder);
   const std::string title =
       (scenario.title.empty() ? scenario.file : scenario.title) + " (" + result.buildName + ")";
   WriteChart(result, title, folder / "chart");
@@ -81,6 +81,7 @@ int Run(const Options& options) {
   const std::vector<SettingsWarning> warnings = CheckSettings(scenario.settings, build);
   // The simulated host works in a folder of its own: every path is made absolute first.
   const fs::path out = options.out.empty() ? fs::path() : fs::absolute(options.out);
+  if (!out.empty()) fs::create_directories(out);
   std::ofstream trace;
   if (!options.trace.empty()) trace = OpenTrace(fs::absolute(options.trace));
 
@@ -97,7 +98,10 @@ int Run(const Options& options) {
     PrintTimeline(std::cout, result, style);
   }
   PrintSummary(std::cout, result, style);
-  if (!out.empty()) WritePictures(scenario, result, build, out, options.quiet);
+  if (!out.empty()) {
+    WritePictures(scenario, result, build, out, options.quiet);
+    ReleasePictureCaches();
+  }
   return 0;
 }
 

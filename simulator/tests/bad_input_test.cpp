@@ -1,12 +1,12 @@
 // nitro-sim with scenario and settings files that are wrong: each is refused with exit status
 // 2 and a message that names the file, the line and the problem; nothing runs, nothing crashes.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
+
+#include "simulator/tests/run_simulator.h"
 
 namespace {
 
@@ -48,23 +48,6 @@ const BadFile kBadFiles[] = {
      HEAD "settings = \"\"\"\n[Nitro1]\nEnable=1\nEnable1=1\nx1=left\n\"\"\"\n", 7, "not a number"},
 };
 
-struct Outcome {
-  int status = -1;
-  std::string output;
-};
-
-Outcome RunSimulator(const std::string& arguments) {
-  const std::string command = std::string(NITRO_SIM_PATH) + " " + arguments + " 2>&1";
-  Outcome outcome;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (pipe == nullptr) return outcome;
-  char buffer[512];
-  while (std::fgets(buffer, sizeof buffer, pipe)) outcome.output += buffer;
-  const int status = pclose(pipe);
-  outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return outcome;
-}
-
 class BadScenario : public ::testing::TestWithParam<BadFile> {
  protected:
   void SetUp() override {
@@ -81,7 +64,7 @@ TEST_P(BadScenario, IsRefusedWithTheFileTheLineAndTheProblem) {
   const fs::path file = folder_ / (std::string(bad.name) + ".toml");
   std::ofstream(file) << bad.scenario;
 
-  const Outcome outcome = RunSimulator("--quiet --scenario " + file.string());
+  const SimulatorOutcome outcome = RunSimulator("--quiet --scenario " + file.string());
 
   EXPECT_EQ(outcome.status, kBadInput) << outcome.output;
   const std::string place = file.string() + (bad.line ? ":" + std::to_string(bad.line) + ":" : ":");
@@ -100,7 +83,7 @@ TEST_F(BadScenario, ABadLineOfASeparateSettingsFileIsNamedInThatFile) {
   const fs::path file = folder_ / "drive.toml";
   std::ofstream(file) << HEAD "settings_file = \"bad.ini\"\n";
 
-  const Outcome outcome = RunSimulator("--scenario " + file.string());
+  const SimulatorOutcome outcome = RunSimulator("--scenario " + file.string());
 
   EXPECT_EQ(outcome.status, kBadInput);
   EXPECT_NE(outcome.output.find(settings.string() + ":3: [Defaults] NitroLimt is never read"),
@@ -109,7 +92,7 @@ TEST_F(BadScenario, ABadLineOfASeparateSettingsFileIsNamedInThatFile) {
 }
 
 TEST(BadScenarioFile, AMissingScenarioFileIsNamed) {
-  const Outcome outcome = RunSimulator("--scenario /nonexistent/drive.toml");
+  const SimulatorOutcome outcome = RunSimulator("--scenario /nonexistent/drive.toml");
   EXPECT_EQ(outcome.status, kBadInput);
   EXPECT_NE(outcome.output.find("/nonexistent/drive.toml"), std::string::npos) << outcome.output;
 }

@@ -1,17 +1,35 @@
 // Loads a plug-in library as the game's process does: mapping it runs its static
-// initialisation; the entry is then called by the host. Closing unmaps it, so the next load
-// starts again from fresh process-wide state.
+// initialisation, then the entry runs with process attach; unloading runs the entry with process
+// detach, then the static destructors. On Linux the host calls the entry itself; on Windows the
+// system loader calls it inside LoadLibrary and FreeLibrary. Either way every return of the
+// entry is reported to the observer as it happens, so the host records the same sequence on both.
+// Closing unmaps the library, so the next load starts again from fresh process-wide state.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace sim {
 
-using PluginEntry = std::int32_t (*)(void* module, std::uint32_t reason, void* reserved);
+#if defined(_WIN32) && !defined(_WIN64)
+#define SIM_ENTRY_CALL __attribute__((stdcall))
+#else
+#define SIM_ENTRY_CALL
+#endif
+
+using PluginEntry = std::int32_t(SIM_ENTRY_CALL*)(void* module, std::uint32_t reason,
+                                                  void* reserved);
+using EntryObserver = std::function<void(std::uint32_t reason, std::int32_t answer)>;
 
 class PluginLibrary {
  public:
+#if defined(_WIN32)
+  static constexpr bool kLoaderCallsEntry = true;
+#else
+  static constexpr bool kLoaderCallsEntry = false;
+#endif
+
   PluginLibrary() = default;
   PluginLibrary(const PluginLibrary&) = delete;
   PluginLibrary& operator=(const PluginLibrary&) = delete;
@@ -19,16 +37,20 @@ class PluginLibrary {
 
   // Throws std::runtime_error with the loader's message when the library cannot be loaded or
   // has no entry.
-  void Open(const std::string& path);
+  void Open(const std::string& path, EntryObserver observer);
   // Throws when the library stays mapped after closing (its state would leak into the next load).
   void Close();
-  bool IsOpen() const { return module_ != nullptr; }
+  bool IsOpen() const {
+    return module_ != nullptr;
+  }
+  // Calls the entry directly with `reason`; the observer hears of it like of any other call.
   std::int32_t CallEntry(std::uint32_t reason);
 
  private:
   void* module_ = nullptr;
   PluginEntry entry_ = nullptr;
   std::string path_;
+  EntryObserver observer_;
 };
 
 }  // namespace sim

@@ -2,6 +2,7 @@
 #include <dlfcn.h>
 
 #include <stdexcept>
+#include <utility>
 
 #include "simhost/plugin_library.h"
 
@@ -11,7 +12,7 @@ PluginLibrary::~PluginLibrary() {
   if (module_ != nullptr) dlclose(module_);
 }
 
-void PluginLibrary::Open(const std::string& path) {
+void PluginLibrary::Open(const std::string& path, EntryObserver observer) {
   if (module_ != nullptr) throw std::logic_error("a plug-in is already loaded");
   void* module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (module == nullptr) throw std::runtime_error("cannot load " + path + ": " + dlerror());
@@ -23,6 +24,7 @@ void PluginLibrary::Open(const std::string& path) {
   module_ = module;
   entry_ = entry;
   path_ = path;
+  observer_ = std::move(observer);
 }
 
 void PluginLibrary::Close() {
@@ -37,7 +39,9 @@ void PluginLibrary::Close() {
 }
 
 std::int32_t PluginLibrary::CallEntry(std::uint32_t reason) {
-  return entry_(module_, reason, nullptr);
+  const std::int32_t answer = entry_(module_, reason, nullptr);
+  observer_(reason, answer);
+  return answer;
 }
 
 }  // namespace sim

@@ -2,7 +2,9 @@
 #include "simhost/sim_host.h"
 
 #include <bit>
+#include <cctype>
 #include <cmath>
+#include <cstdlib>
 #include <fstream>
 #include <iostream>
 #include <random>
@@ -22,6 +24,11 @@ constexpr std::int32_t kBoostPad = 0;
 constexpr std::int32_t kBoostControl = 51;
 constexpr std::uint32_t kAsyncFlag = 0x1;
 constexpr std::uint32_t kLoopFlag = 0x8;
+#if defined(_WIN32)
+constexpr const char* kLibrarySuffix = ".dll";
+#else
+constexpr const char* kLibrarySuffix = ".so";
+#endif
 
 std::filesystem::path MakePrivateFolder() {
   std::random_device random;
@@ -46,7 +53,7 @@ std::string_view BuildName(Build build) {
 std::string PluginPath(Build build) {
   const char* folder = std::getenv("SIM_PLUGIN_DIR");
   return std::string(folder ? folder : SIM_DEFAULT_PLUGIN_DIR) + "/" +
-         std::string(BuildName(build)) + ".so";
+         std::string(BuildName(build)) + kLibrarySuffix;
 }
 
 // One native call as the host sees it: the record, the signature it is decoded by, and the
@@ -163,16 +170,17 @@ void SimHost::Load(Build build) {
   Load(PluginPath(build));
 }
 
+// Where the system loader calls the entry itself (Windows), the host only records it.
 void SimHost::Load(const std::string& libraryPath) {
   frame_ = 0;
-  library_.Open(libraryPath);
-  CallEntry(kProcessAttach);
+  library_.Open(libraryPath, [this](std::uint32_t reason, std::int32_t answer) {
+    Record({frame_, "DllMain", 0, {static_cast<std::int32_t>(reason)}, answer});
+  });
+  if (!PluginLibrary::kLoaderCallsEntry) CallEntry(kProcessAttach);
 }
 
 std::int32_t SimHost::CallEntry(std::uint32_t reason) {
-  const std::int32_t result = library_.CallEntry(reason);
-  Record({frame_, "DllMain", 0, {static_cast<std::int32_t>(reason)}, result});
-  return result;
+  return library_.CallEntry(reason);
 }
 
 void SimHost::RunFrame() {
@@ -188,7 +196,7 @@ void SimHost::RunFrames(int count) {
 
 void SimHost::Unload() {
   if (!library_.IsOpen()) return;
-  CallEntry(kProcessDetach);
+  if (!PluginLibrary::kLoaderCallsEntry) CallEntry(kProcessDetach);
   thread_ = nullptr;
   library_.Close();
 }

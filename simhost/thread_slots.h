@@ -16,8 +16,13 @@ namespace sim {
 inline constexpr int kFrameSlot = 0;
 inline constexpr int kDestructorSlot = 4;
 
+// GCC's pedantic note that thiscall is meant for methods does not apply: on these plain function
+// types it is exactly how the hook calls a slot.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wattributes"
 using FrameSlot = void(SIM_THISCALL*)(ScriptThread*);
 using DestructorSlot = ScriptThread*(SIM_THISCALL*)(ScriptThread*, unsigned int);
+#pragma GCC diagnostic pop
 
 template <typename Slot>
 Slot SlotOf(ScriptThread* thread, int index) {

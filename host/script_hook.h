@@ -9,7 +9,7 @@
 
 #if defined(_WIN32)
 #if defined(SCRIPTHOOK_STANDIN_BUILD)
-#define SCRIPTHOOK_API __declspec(dllexport)
+#define SCRIPTHOOK_API  // the stand-in hook lists its exports itself, exactly the plug-in's imports
 #else
 #define SCRIPTHOOK_API __declspec(dllimport)
 #endif

@@ -176,7 +176,7 @@ void PluginLibrary::Close() {
   module_ = nullptr;
   entry_ = nullptr;
   route = EntryRoute{};
-  if (GetModuleHandleA(path_.c_str()) != nullptr) {
+  if (GetModuleHandleW(FileNameOf(path_).c_str()) != nullptr) {
     throw std::runtime_error(path_ + " stayed loaded after closing");
   }
 }

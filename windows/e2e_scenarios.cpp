@@ -186,7 +186,17 @@ void EmitterSources(SimHost& host, sim::Build build) {
   SlowDown(host);
 }
 
+// The entry with the thread reasons and an unknown one registers nothing and answers 1.
+void EntryReasons(SimHost& host, sim::Build build) {
+  host.WriteSettings(kEnabled);
+  host.Load(build);
+  for (std::uint32_t reason : {2u, 3u, 7u}) host.CallEntry(reason);
+  Drive(host, kTableModel, kBoostSpeed);
+  BoostPress(host, 2, 1);
+}
+
 constexpr Scenario kScenarios[] = {
+    {"entry_reasons", &EntryReasons},
     {"boost_with_gauge_in_limit_mode", &BoostWithGaugeInLimitMode},
     {"hotkeys", &Hotkeys},
     {"on_foot_and_back", &OnFootAndBack},

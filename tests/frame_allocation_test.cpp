@@ -219,8 +219,8 @@ std::vector<Phase> Session() {
          Drive(game, kExtraSwitchedModel, 5.0f, false);
        },
        2},
-      {"extra-switched boost",
-       [](G& game, K&) { game.vehicle.speed = 20.0f, game.boostHeld = true; }, 10},
+      {"extra-switched boost", [](G& game, K&) { Drive(game, kExtraSwitchedModel, 20.0f, true); },
+       10},
       {"override model", [](G& game, K&) { Drive(game, kOverrideModel, 5.0f, false); }, 2},
       {"override boost", [](G& game, K&) { Drive(game, kOverrideModel, 20.0f, true); }, 10},
       {"class C model",

@@ -72,6 +72,13 @@ bool StartCustomSlot(const LoopedFamily& family, ModelHash model) {
   });
 }
 
+// The stops run every frame on foot and while rolling, and most banks hold nothing: a bank's
+// slots are tested all at once before any is looked at alone.
+bool HoldsAny(const Handle (&slots)[kSlotsPerBank]) {
+  static_assert(kSlotsPerBank == 5, "one term per slot");
+  return (slots[0] | slots[1] | slots[2] | slots[3] | slots[4]) != 0;
+}
+
 }  // namespace
 
 bool IsKnownEpisode(std::int32_t episode) {
@@ -114,6 +121,7 @@ std::array<PlacedEmitter, 2> DimensionFallbackEmitters(ModelHash model) {
 
 void StopHandles(const EffectHandleBank& bank) {
   for (const auto& slots : bank.handles) {
+    if (!HoldsAny(slots)) continue;
     for (const Handle handle : slots) {
       if (handle != 0) StopEffect(handle);
     }

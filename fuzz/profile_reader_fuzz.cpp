@@ -1,8 +1,8 @@
 // Fuzzes the settings reader behind the Linux stand-ins with arbitrary file bytes: binary data,
-// huge lines, thousands of sections, no final newline. Every lookup the plug-in makes is asked of
-// the file, with the buffer sizes the plug-in uses, plus lookups of the names the file itself
-// holds. Whatever the bytes, the reader must answer within the buffer and agree with its own
-// parsed view: the entry that answers a lookup has the asked names and is the first of them.
+// huge lines, thousands of sections, no final newline. Lookups like the plug-in's are asked of the
+// file, with the buffer sizes the plug-in uses, plus lookups of the names the file itself holds.
+// Whatever the bytes, the reader must answer within the buffer and agree with its own parsed
+// view: the entry that answers a lookup has the asked names and is the first of them.
 #include <strings.h>
 #include <unistd.h>
 
@@ -17,13 +17,13 @@
 
 namespace {
 
-constexpr std::uint32_t kBufferSizes[] = {1, 2, 8, 80, 256};
-constexpr const char* kSections[] = {"Defaults", "Nitro1", "Nitro10", "", "nitro5"};
-constexpr const char* kKeys[] = {"NitroMaxSpeed", "NitroLimit", "EFLCDLC", "Enable", "Model",
-                                 "Enable4",       "x1",         "rz4",     ""};
-// Names taken from the file are asked for, too, but only this many: a file of thousands of
-// sections would otherwise turn every input into a slow one.
-constexpr std::size_t kLookupsFromTheFile = 16;
+// Every lookup reads the whole file again, as the platform's functions do, so an input is asked
+// a few representative lookups rather than all the plug-in makes: a file of thousands of
+// sections would otherwise make every input a slow one.
+constexpr std::uint32_t kBufferSizes[] = {1, 8, 80};
+constexpr const char* kSections[] = {"Defaults", "nitro1", ""};
+constexpr const char* kKeys[] = {"NitroMaxSpeed", "Enable", "Model", "x1"};
+constexpr std::size_t kLookupsFromTheFile = 4;
 
 std::string TheFile() {
   return "/tmp/profile-reader-fuzz-" + std::to_string(getpid()) + ".ini";

@@ -29,13 +29,27 @@ void Floor(benchmark::State& benchmarkState, std::size_t index) {
   benchmarkState.counters["calls"] = static_cast<double>(calls.size());
 }
 
-// The looped flames and the one-shot splutter, started for one model of the table. The host
-// answers the same for both models, so the two see the same calls.
+// The hashes of the calls one start makes for a model.
 template <void (*Start)()>
-void EmitterSearch(benchmark::State& benchmarkState, std::uint32_t model) {
+std::vector<std::uint32_t> HostCallsOf(std::uint32_t model) {
   bench::MinimalHost& host = bench::Host();
   host.answers = {.model = model};
-  playerVehicle = 0x2001;
+  host.StartRecording();
+  Start();
+  std::vector<std::uint32_t> hashes;
+  for (const bench::RecordedCall& call : host.StopRecording()) hashes.push_back(call.hash);
+  return hashes;
+}
+
+// The looped flames and the one-shot splutter, started for one model of the table. The first
+// and the last model of the table make the same calls, so only the search itself can differ.
+template <void (*Start)()>
+void EmitterSearch(benchmark::State& benchmarkState, std::uint32_t model) {
+  playerVehicle = bench::kPlayerVehicle;
+  if (HostCallsOf<Start>(bench::kFirstTableModel) != HostCallsOf<Start>(bench::kLastTableModel)) {
+    return benchmarkState.SkipWithError("the first and last model make different calls");
+  }
+  bench::Host().answers = {.model = model};
   for (auto _ : benchmarkState) Start();
 }
 

@@ -14,7 +14,6 @@ namespace {
 
 constexpr std::int32_t kCharacter = 0x1001;
 constexpr std::int32_t kOtherDriver = 0x1002;
-constexpr std::int32_t kVehicle = 0x2001;
 constexpr std::int32_t kCamera = 0x3001;
 constexpr std::int32_t kDictionary = 0x4001;
 constexpr std::int32_t kTexture = 0x4002;
@@ -77,7 +76,7 @@ void MinimalHost::Answer(NativeContext* context, std::uint32_t hash) {
       result = answers.inVehicle;
       return;
     case 0x73EA87E1:  // GetCharacterVehicle
-      return Out(context, 1, answers.inVehicle ? kVehicle : 0);
+      return Out(context, 1, answers.inVehicle ? kPlayerVehicle : 0);
     case 0xA73CE2DA:  // GetVehicleDriver
       return Out(context, 1, answers.driving ? kCharacter : kOtherDriver);
     case 0x8737CC23:  // DoesVehicleExist

@@ -12,6 +12,9 @@
 
 namespace bench {
 
+// The player's vehicle as the host names it.
+inline constexpr std::int32_t kPlayerVehicle = 0x2001;
+
 // The model hash the host gives every model name, so the custom slots name this model.
 inline constexpr std::uint32_t kCustomSlotModel = 0x5107A001;
 

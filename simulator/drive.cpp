@@ -57,7 +57,8 @@ class DriveRunner {
     host_.OnCall([this](const sim::TraceCall& call) { Observe(call); });
     host_.KeepTrace(false);
     host_.Load(options_.build);
-    observer_.TakeFrame();  // the load shows nothing
+    if (host_.RegisteredThread() != nullptr) result_.threadName = host_.ThreadName();
+    observer_.TakeFrame();  // the load shows nothing on screen
     for (std::uint64_t frame = 1; frame <= scenario_.frames; ++frame) RunFrame(frame);
     Summarise();
     host_.Unload();
@@ -83,6 +84,7 @@ class DriveRunner {
   }
 
   void Observe(const sim::TraceCall& call) {
+    if (call.frame == 0 && call.name.starts_with("GetPrivateProfile")) ++result_.settingsReadAtLoad;
     observer_.Observe(call);
     if (options_.traceSink) options_.traceSink(call);
     if (drawing_) drawing_->calls.push_back(call);

@@ -48,6 +48,9 @@ struct Summary {
 
 struct DriveResult {
   std::string buildName;
+  int settingsReadAtLoad = 0;  // the Defaults values read while the library loaded
+  std::string threadName;      // the script thread the library registered
+
   std::vector<FrameView> frames;  // frame N at index N - 1
   std::vector<DrawnFrame> drawn;  // the scenario's picture frames
   Summary summary;

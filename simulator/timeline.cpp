@@ -186,6 +186,13 @@ void PrintHeader(std::ostream& out, const Scenario& scenario, const DriveResult&
                    ", " + std::to_string(scenario.frames) + " frames of " +
                    std::to_string(scenario.frameMilliseconds) + " ms, car " +
                    scenario.vehicle.modelLabel)
+      << '\n'
+      << Paint(style, kDim,
+               "loaded: " + std::to_string(result.settingsReadAtLoad) +
+                   " settings read from ./nitro.ini, " +
+                   (result.threadName.empty()
+                        ? std::string("no script thread registered")
+                        : "script thread \"" + result.threadName + "\" registered"))
       << "\n\n";
 }
 

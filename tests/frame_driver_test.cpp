@@ -79,7 +79,9 @@ TEST_P(FrameDriver, LimitModeDrainsTheGaugeToEmptyAndRefillsItWhileRolling) {
   EXPECT_TRUE(Pushed()) << "the 474th refill frame passes 45";
 }
 
-// What a frame at a given speed does, the boost control held, from a full gauge.
+// What a frame at a given speed does, the boost control held, from a full gauge. Only below
+// 12.5 is the car slow: there the flames are stopped every frame (and, between the two flame
+// speeds, started again).
 TEST_P(FrameDriver, SpeedThresholdsAreStrict) {
   const float aboveBoostSpeed = std::nextafter(12.5f, 13.0f);
   const float belowTopSpeed = std::nextafter(kDefaultTopSpeed, 0.0f);
@@ -88,16 +90,17 @@ TEST_P(FrameDriver, SpeedThresholdsAreStrict) {
     float speed;
     bool pushed;
     bool flames;
+    bool flamesStopped;
   } cases[] = {
-      {kLimitSettings, 12.0f, false, false},
-      {kLimitSettings, 12.25f, false, true},
-      {kLimitSettings, 12.5f, false, true},
-      {kLimitSettings, aboveBoostSpeed, true, true},
-      {kUnlimitedSettings, 12.25f, false, false},
-      {kUnlimitedSettings, 12.5f, false, false},
-      {kUnlimitedSettings, aboveBoostSpeed, true, true},
-      {kUnlimitedSettings, belowTopSpeed, true, true},
-      {kUnlimitedSettings, kDefaultTopSpeed, false, true},
+      {kLimitSettings, 12.0f, false, false, false},
+      {kLimitSettings, 12.25f, false, true, true},
+      {kLimitSettings, 12.5f, false, true, false},
+      {kLimitSettings, aboveBoostSpeed, true, true, false},
+      {kUnlimitedSettings, 12.25f, false, false, false},
+      {kUnlimitedSettings, 12.5f, false, false, false},
+      {kUnlimitedSettings, aboveBoostSpeed, true, true, false},
+      {kUnlimitedSettings, belowTopSpeed, true, true, false},
+      {kUnlimitedSettings, kDefaultTopSpeed, false, true, false},
   };
   for (const auto& row : cases) {
     SCOPED_TRACE(std::string(row.settings) + " speed " + std::to_string(row.speed));
@@ -106,6 +109,7 @@ TEST_P(FrameDriver, SpeedThresholdsAreStrict) {
     host().RunFrames(2);
     EXPECT_EQ(Pushed(), row.pushed);
     EXPECT_EQ(Burning("nitro_afterburner") > 0, row.flames);
+    EXPECT_EQ(!LastFrame("StopEffect").empty(), row.flamesStopped);
   }
 }
 
@@ -253,6 +257,7 @@ TEST_P(FrameDriver, ABoostingFrameAsksTheHostInOrderAndPushesWithSixTenthsOfTheS
   push.arguments[3] = 0.0f;
   EXPECT_EQ(sim::FormatCall(push),
             "frame 2  ApplyForceToVehicle[0x3343A65B](8193, 0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1)");
+  EXPECT_FALSE(host().HostSwitch()) << "the driver switches the host's own boost off";
 }
 
 TEST_P(FrameDriver, BurstsStartWithEachBoostAndStopWhenItIsReleased) {

@@ -8,6 +8,7 @@
 #include "hud/gauge_drawing.h"
 #include "hud/hud_textures.h"
 #include "settings/settings.h"
+#include "shell/build_variant.h"
 #include "shell/frame_driver.h"
 #include "simhost/sim_host.h"
 
@@ -68,6 +69,79 @@ TEST_F(NitroGauge, RollingRefillsAnEmptyGaugeToExactlyFull) {
   // Only a refill past the top marks the gauge in use while the control stays released.
   EXPECT_EQ(FramesUntil([] { return gaugeDraining; }), 1053 - 474);
   EXPECT_EQ(nitroGauge, kFullGauge);
+}
+
+// One frame (or a few) from a chosen gauge, driving at 20 in limit mode. Every comparison with 45
+// and with 1 is strict, and each step is the single-precision 0.6 or 0.095 added in double
+// precision and rounded once to single precision.
+TEST_F(NitroGauge, FramesOnTheBoundariesOfTheGauge) {
+  const float aboveBoostGauge = std::nextafter(45.0f, 46.0f);
+  const struct {
+    const char* name;
+    float gauge;
+    bool draining;
+    bool held;
+    int frames;
+    std::size_t pushes;
+    bool flamesStart;
+    float after;
+  } cases[] = {
+      {"exactly 45: no boost, not low, no flames", 45.0f, true, true, 1, 0, false, 45.0f},
+      {"just above 45: boosts and is then low", aboveBoostGauge, false, true, 1, 1, false,
+       43.800007f},
+      {"just above 45, released: flames, refill", aboveBoostGauge, false, false, 1, 0, true,
+       45.095005f},
+      {"a drain that leaves exactly 1 does not empty", 1.6f, true, true, 1, 0, false, 1.0f},
+      {"a drain that leaves less than 1 empties", std::nextafter(1.6f, 0.0f), true, true, 1, 0,
+       false, 0.0f},
+      {"a drain is rounded once", 3.0000002f, true, true, 1, 0, false, 2.4f},
+      {"ten refills from empty", 0.0f, false, false, 10, 0, false, 0.95000005f},
+  };
+  for (const auto& row : cases) {
+    SCOPED_TRACE(row.name);
+    nitroGauge = row.gauge;
+    gaugeDraining = row.draining;
+    boostStarted = flamesOn = false;
+    host.state().boostHeld = row.held;
+    host.ClearTrace();
+    for (int frame = 0; frame < row.frames; ++frame) RunFrameDriver();
+
+    EXPECT_EQ(host.CallsNamed("ApplyForceToVehicle").size(), row.pushes);
+    std::size_t flameStarts = 0;
+    for (const sim::TraceCall& call : host.CallsNamed("StartEffectOnVehicle")) {
+      if (sim::TextArg(call, 0) == "nitro_afterburner") ++flameStarts;
+    }
+    EXPECT_EQ(flameStarts > 0, row.flamesStart);
+    EXPECT_EQ(nitroGauge, row.after);
+  }
+}
+
+// The fill stands on the bar's bottom edge, its height in proportion to the level, and shows
+// the lower part of its texture.
+TEST_F(NitroGauge, TheFillGrowsInProportionToTheLevel) {
+  if (legacyBuild) GTEST_SKIP() << "the legacy build draws no fill";
+  LoadHudTextures();
+  host.state().widescreen = true;
+  const struct {
+    float gauge;
+    float height;
+    float centreY;
+    float windowTop;
+  } cases[] = {{30.0f, 0.0324f, 0.9358f, 0.7f}, {50.0f, 0.054f, 0.925f, 0.5f}};
+  for (const auto& row : cases) {
+    SCOPED_TRACE(row.gauge);
+    nitroGauge = row.gauge;
+    displayedFill = row.gauge / kFullGauge;
+    host.ClearTrace();
+    DrawGauge();
+    const sim::TraceCall fill = host.CallsNamed("DrawSpriteUV").at(0);
+    EXPECT_EQ(sim::FloatArg(fill, 1), 0.232f);
+    EXPECT_EQ(sim::FloatArg(fill, 2), row.centreY);
+    EXPECT_EQ(sim::FloatArg(fill, 3), 0.019f);
+    EXPECT_EQ(sim::FloatArg(fill, 4), row.height);
+    EXPECT_EQ(sim::FloatArg(fill, 6), row.windowTop);
+  }
+  ReleaseHudTextures();
 }
 
 // The background brightens only strictly above 0.45 of the bar.

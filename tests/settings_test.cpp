@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "hud/hud_textures.h"
 #include "settings/settings.h"
 #include "shell/build_variant.h"
 #include "simhost/sim_host.h"
@@ -90,7 +91,7 @@ TEST_F(SettingsTest, TopSpeedIsConvertedToMetresPerSecond) {
   const struct {
     const char* text;
     std::int32_t kmh;
-  } cases[] = {{"0", 0}, {"180", 180}, {"-36", -36}};
+  } cases[] = {{"0", 0}, {"180", 180}, {"-36", -36}, {"7", 7}};
   for (const auto& row : cases) {
     host.WriteSettings(std::string("[Defaults]\nNitroMaxSpeed=") + row.text + "\n");
     ReadDefaultSettings();
@@ -110,6 +111,28 @@ TEST_F(SettingsTest, OnlyOneSwitchesNitroOnAtTheStart) {
     ReadDefaultSettings();
     LoadSettings();
     EXPECT_EQ(nitroEnabled, row.enabled) << row.value;
+  }
+}
+
+// The start state loads the gauge textures too, so they are there before any gauge is drawn.
+TEST_F(SettingsTest, TheStartStateLoadsTheGaugeTexturesInLimitMode) {
+  const struct {
+    const char* settings;
+    bool loaded;
+  } cases[] = {
+      {"NitroEnabled=1\nNitroLimit=1\n", true},
+      {"NitroEnabled=1\nNitroLimit=0\n", false},
+      {"NitroEnabled=0\nNitroLimit=1\n", false},
+  };
+  for (const auto& row : cases) {
+    SCOPED_TRACE(row.settings);
+    host.WriteSettings(std::string("[Defaults]\n") + row.settings);
+    ReadDefaultSettings();
+    host.ClearTrace();
+    LoadSettings();
+    EXPECT_EQ(hudLoaded == 1, row.loaded);
+    EXPECT_EQ(host.CallsNamed("LoadTextureDictionary").size(), row.loaded ? 1u : 0u);
+    ReleaseHudTextures();
   }
 }
 
@@ -186,27 +209,30 @@ TEST_F(SettingsTest, AReloadSwitchesNitroOnAgainAndKeepsTheLiveLimitMode) {
   EXPECT_EQ(limitMode, 0);
 }
 
+// Per slot: its switch, its model name, then the hash of the name just read.
 TEST_F(SettingsTest, SlotHeadersAreReadForEverySlotAndEmittersOnlyWhereOn) {
-  host.WriteSettings("[Nitro4]\nEnable=1\nEnable2=1\n");
+  host.WriteSettings("[Nitro4]\nEnable=1\nModel=Banshee\nEnable2=1\n");
   LoadSettings();
 
   std::vector<std::string> keys;
   for (const auto& call : host.Trace()) {
     if (call.name.rfind("GetPrivateProfile", 0) == 0) {
       keys.push_back(sim::TextArg(call, 0) + "/" + sim::TextArg(call, 1));
+    } else if (call.name == "GetModelHashFromName") {
+      keys.push_back("hash of " + sim::TextArg(call, 0));
     }
   }
   std::vector<std::string> expected;
   for (int slot = 1; slot <= 10; ++slot) {
     expected.push_back("Nitro" + std::to_string(slot) + "/Enable");
     expected.push_back("Nitro" + std::to_string(slot) + "/Model");
+    expected.push_back(slot == 4 ? "hash of Banshee" : "hash of Turismo");
   }
   for (const char* key :
        {"Enable1", "Enable2", "x2", "y2", "z2", "rx2", "ry2", "rz2", "Enable3", "Enable4"}) {
     expected.push_back(std::string("Nitro4/") + key);
   }
   EXPECT_EQ(keys, expected);
-  EXPECT_EQ(host.CallsNamed("GetModelHashFromName").size(), 10u);
 }
 
 }  // namespace

@@ -49,24 +49,29 @@ class SoundCues : public PluginTest {
   }
 };
 
+// The base game and the first episode play the wave files.
 TEST_P(SoundCues, EachBoostLoopsItsSoundAndFadesOnce) {
-  Load(kUnlimitedSettings);
-  Drive(10.0f, true);
-  host().RunFrames(3);
-  EXPECT_TRUE(WaveRequests().empty()) << "no sound below the boost speed";
+  for (const std::int32_t episode : {0, 1}) {
+    SCOPED_TRACE(episode);
+    Load(kUnlimitedSettings);
+    game().episode = episode;
+    Drive(10.0f, true);
+    host().RunFrames(3);
+    EXPECT_TRUE(WaveRequests().empty()) << "no sound below the boost speed";
 
-  for (int boost = 1; boost <= 2; ++boost) {
-    SCOPED_TRACE(boost);
-    Drive(kFast, true);
-    host().RunFrames(5);
-    EXPECT_EQ(host().CurrentWave().name, "nitro.wav");
-    EXPECT_TRUE(host().CurrentWave().looped);
-    Drive(kFast, false);
-    host().RunFrames(5);
-    EXPECT_EQ(host().CurrentWave().name, "nitrofade.wav");
-    EXPECT_FALSE(host().CurrentWave().looped);
+    for (int boost = 1; boost <= 2; ++boost) {
+      SCOPED_TRACE(boost);
+      Drive(kFast, true);
+      host().RunFrames(5);
+      EXPECT_EQ(host().CurrentWave().name, "nitro.wav");
+      EXPECT_TRUE(host().CurrentWave().looped);
+      Drive(kFast, false);
+      host().RunFrames(5);
+      EXPECT_EQ(host().CurrentWave().name, "nitrofade.wav");
+      EXPECT_FALSE(host().CurrentWave().looped);
+    }
+    EXPECT_EQ(WaveRequests(), (std::vector<std::string>{kLoop, kStop, kFade, kLoop, kStop, kFade}));
   }
-  EXPECT_EQ(WaveRequests(), (std::vector<std::string>{kLoop, kStop, kFade, kLoop, kStop, kFade}));
 }
 
 TEST_P(SoundCues, ALowGaugeFadesTheBoostOnce) {
@@ -111,6 +116,36 @@ TEST_P(SoundCues, TheSecondEpisodePlaysTheHostSoundOnTheCarAndNoWaveFile) {
   host().RunFrame();
   EXPECT_EQ(LastFrameHostAudio().at(1), "StopSound[0xCD7F4030](" + idText + ")")
       << "the next boost stops the previous sound first";
+  EXPECT_TRUE(WaveRequests().empty());
+
+  // Disabling stops and hands back the sound of the boost that is running.
+  const std::string lastId =
+      std::to_string(sim::IntArg(host().CallsNamed("PlaySoundFromVehicle").back(), 0));
+  PressForAFrame({kF9});
+  EXPECT_EQ(LastFrameHostAudio(), (std::vector<std::string>{
+                                      "StopSound[0xCD7F4030](" + lastId + ")",
+                                      "ReleaseSoundId[0x9C080899](" + lastId + ")",
+                                      "ReleaseAudioBank[0x4E92CC7A]()",
+                                  }));
+  EXPECT_TRUE(host().Resources().PlayingSounds().empty());
+}
+
+// In the second episode a low gauge stops the host's sound on the car, in the frame it runs low.
+TEST_P(SoundCues, InTheSecondEpisodeALowGaugeStopsTheHostSound) {
+  Load(kLimitSettings);
+  game().episode = 2;
+  Drive(kFast, true);
+  host().RunFrames(91);
+  ASSERT_EQ(host().Resources().PlayingSounds().size(), 1u);
+  const std::string id =
+      std::to_string(sim::IntArg(host().CallsNamed("PlaySoundFromVehicle").at(0), 0));
+
+  host().RunFrame();
+  EXPECT_EQ(LastFrameHostAudio(), (std::vector<std::string>{
+                                      "StopSound[0xCD7F4030](" + id + ")",
+                                      "ReleaseAudioBank[0x4E92CC7A]()",
+                                  }));
+  EXPECT_TRUE(host().Resources().PlayingSounds().empty());
   EXPECT_TRUE(WaveRequests().empty());
 }
 

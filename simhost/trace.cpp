@@ -39,16 +39,24 @@ std::string FormatValue(const TraceValue& value) {
     std::string operator()(float v) const { return FormatFloat(v); }
     std::string operator()(bool v) const { return v ? "true" : "false"; }
     std::string operator()(const std::string& v) const { return '"' + v + '"'; }
+    // Built by appending: GCC 12 at -O2 reports a false -Wrestrict for a literal followed by a
+    // temporary string.
     std::string operator()(const Vec3& v) const {
-      return "(" + FormatFloat(v.x) + ", " + FormatFloat(v.y) + ", " + FormatFloat(v.z) + ")";
+      std::string text = "(";
+      text += FormatFloat(v.x) + ", " + FormatFloat(v.y) + ", " + FormatFloat(v.z) + ")";
+      return text;
     }
   };
   return std::visit(Formatter{}, value);
 }
 
 std::string FormatCall(const TraceCall& call) {
-  std::string text = "frame " + std::to_string(call.frame) + "  " + call.name;
-  if (call.hash != 0) text += "[" + Hex(call.hash) + "]";
+  std::string text = "frame ";  // appended, as above
+  text += std::to_string(call.frame) + "  " + call.name;
+  if (call.hash != 0) {
+    text += '[';
+    text += Hex(call.hash) + "]";
+  }
   text += "(";
   for (std::size_t index = 0; index < call.arguments.size(); ++index) {
     if (index > 0) text += ", ";

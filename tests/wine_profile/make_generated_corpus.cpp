@@ -91,7 +91,9 @@ void WriteEveryUnit(std::ofstream& ini, std::ofstream& queries) {
   ini << "\xEF\xBB\xBF[Units]\n";
   for (char32_t first = kFirstNonAscii; first <= kLastUnit; first += kUnitsPerKey) {
     if (first >= kFirstSurrogate && first <= kLastSurrogate) continue;
-    const std::string key = "u" + Hex(static_cast<unsigned>(first), 4);
+    // Appended: GCC 12 at -O3 reports a false -Wrestrict for a literal followed by a temporary.
+    std::string key = "u";
+    key += Hex(static_cast<unsigned>(first), 4);
     ini << key << "=<";
     for (char32_t unit = first; unit < first + kUnitsPerKey; ++unit) ini << Utf8(unit);
     ini << ">\n";

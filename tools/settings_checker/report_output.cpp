@@ -67,8 +67,13 @@ std::string Shown(const SettingValue& value, const CheckReport& report) {
       return number + (value.number == 1 ? " (gauge-limited)" : " (unlimited)");
     case ValueKind::Colour:
       return number;
-    case ValueKind::ModelName:
-      return "\"" + Utf8(value.text) + "\"";
+    case ValueKind::ModelName: {
+      // Built by appending: GCC 12 at -O2 reports a false -Wrestrict for a literal followed by
+      // a temporary string.
+      std::string quoted = "\"";
+      quoted += Utf8(value.text) + "\"";
+      return quoted;
+    }
     case ValueKind::Coordinate:
       return Number(value.converted);
   }

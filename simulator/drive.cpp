@@ -49,7 +49,7 @@ class DriveRunner {
   DriveRunner(const Scenario& scenario, const DriveOptions& options)
       : scenario_(scenario),
         options_(options),
-        observer_(scenario.vehicle.bounds.value_or(sim::Box{}).minimum.y) {}
+        observer_(scenario.vehicle.model, scenario.vehicle.bounds.value_or(sim::Box{}).minimum.y) {}
 
   DriveResult Run() {
     result_.buildName = std::string(sim::BuildName(options_.build));

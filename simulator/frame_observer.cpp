@@ -4,6 +4,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <utility>
+
+#include "effects/preset_table.h"
 
 namespace simulator {
 namespace {
@@ -49,8 +52,24 @@ std::string FamilyWord(EffectFamily family) {
       return "flames";
     case EffectFamily::Burst:
       return "bursts";
+    case EffectFamily::Splutter:
+      return "puffs";
     default:
       return "effects";
+  }
+}
+
+// The preset table's number for a family, 0 for effects that are none of the three.
+int PresetFamily(EffectFamily family) {
+  switch (family) {
+    case EffectFamily::Flame:
+      return static_cast<int>(::EffectFamily::Flame);
+    case EffectFamily::Burst:
+      return static_cast<int>(::EffectFamily::Burst);
+    case EffectFamily::Splutter:
+      return static_cast<int>(::EffectFamily::Splutter);
+    default:
+      return 0;
   }
 }
 
@@ -69,6 +88,7 @@ EffectFamily FamilyOfEffect(const std::string& name) {
   if (name.find("burst") != std::string::npos || name == "shot_gas_canister") {
     return EffectFamily::Burst;
   }
+  if (name.find("splutter") != std::string::npos) return EffectFamily::Splutter;
   return EffectFamily::Other;
 }
 
@@ -88,6 +108,7 @@ void FrameObserver::Observe(const sim::TraceCall& call) {
     StopEffect(sim::IntArg(call, 0));
   } else if (name == "TriggerEffectOnVehicle") {
     ++frame_.puffs;
+    frame_.placed.push_back(Place(call));
   } else if (name == "ShakeCamera") {
     ++frame_.shakes;
   } else if (name == "PlaySoundA") {
@@ -128,19 +149,26 @@ void FrameObserver::Observe(const sim::TraceCall& call) {
   }
 }
 
-void FrameObserver::StartEffect(const sim::TraceCall& call) {
-  RunningEffect effect;
+// Effect starts and triggers both pass (name, vehicle, x, y, z, rx, ry, rz, scale).
+PlacedEffect FrameObserver::Place(const sim::TraceCall& call) {
+  PlacedEffect effect;
   effect.name = sim::TextArg(call, 0);
   effect.family = FamilyOfEffect(effect.name);
   effect.offset = VectorArgs(call, 2);
   effect.rotation = VectorArgs(call, 5);
   effect.scale = sim::FloatArg(call, 8);
-  effect.source = SourceOf(effect.offset);
+  NameSource(effect);
+  return effect;
+}
+
+void FrameObserver::StartEffect(const sim::TraceCall& call) {
+  RunningEffect effect{Place(call)};
   for (auto& [handle, other] : running_) {
     if (SameEffect(other, effect)) other.superseded = true;
   }
   AddGrouped(started_, FamilyWord(effect.family) + " started: % × " + effect.name + " (" +
                            effect.source + ")");
+  frame_.placed.push_back(effect);
   running_[Answer(call)] = effect;
 }
 
@@ -193,24 +221,41 @@ void FrameObserver::ReadGauge(const sim::TraceCall& call) {
 void FrameObserver::RememberCustomEmitter(const sim::TraceCall& call) {
   const std::string section = sim::TextArg(call, 0);
   const std::string key = sim::TextArg(call, 1);
+  constexpr std::size_t kSlotDigits = 5;  // after "Nitro"
   if (section.rfind("Nitro", 0) != 0 || key.size() != 2 || !call.answer) return;
+  const int slot = std::atoi(section.c_str() + kSlotDigits);
   const float value = static_cast<float>(std::atof(std::get<std::string>(*call.answer).c_str()));
-  sim::Vec3& offset = customEmitters_["custom slot " + section.substr(5) + " emitter " + key[1]];
+  sim::Vec3& offset = customEmitters_[{slot, key[1] - '0'}];
   if (key[0] == 'x') offset.x = value;
   if (key[0] == 'y') offset.y = value;
   if (key[0] == 'z') offset.z = value;
 }
 
-std::string FrameObserver::SourceOf(const sim::Vec3& offset) const {
-  for (const auto& [label, place] : customEmitters_) {
-    if (SamePlace(place, offset)) return label.substr(0, label.find(" emitter"));
+// The plug-in does not say where an emitter came from; its place tells: a custom emitter read
+// from the settings, a preset row of the car's model for the family, the fallback inside the
+// rear of the bounding box, or else one of the emitters built into the plug-in.
+void FrameObserver::NameSource(PlacedEffect& effect) {
+  for (const auto& [slotAndEmitter, place] : customEmitters_) {
+    if (!SamePlace(place, effect.offset)) continue;
+    effect.source = "custom slot " + std::to_string(slotAndEmitter.first);
+    effect.number = slotAndEmitter.second;
+    return;
+  }
+  for (const EmitterPreset& row : PresetRowsOfModel(model_)) {
+    if (static_cast<int>(row.family) != PresetFamily(effect.family) ||
+        !SamePlace({row.x, row.y, row.z}, effect.offset)) {
+      continue;
+    }
+    effect.source = "preset";
+    effect.number = row.emitterIndex;
+    effect.requiredExtra = row.requiredExtra;
+    return;
   }
   const float fallbackY = static_cast<float>(double(boundsMinimumY_) + kFallbackInset);
-  if (Near(std::fabs(offset.x), kFallbackX) && Near(offset.y, fallbackY) &&
-      Near(offset.z, kFallbackZ)) {
-    return "fallback";
-  }
-  return "preset";
+  const bool fallback = Near(std::fabs(effect.offset.x), kFallbackX) &&
+                        Near(effect.offset.y, fallbackY) && Near(effect.offset.z, kFallbackZ);
+  effect.source = fallback ? "fallback" : "hard-coded";
+  effect.number = ++placedInFrame_[{effect.family, effect.source}];
 }
 
 void FrameObserver::ReleaseTexture(std::int32_t handle) {
@@ -261,6 +306,7 @@ FrameView FrameObserver::TakeFrame() {
   frame_.hostSound = hostSounds_.empty() ? "" : hostSounds_.begin()->second;
   FrameView view = std::move(frame_);
   frame_ = {};
+  placedInFrame_.clear();
   return view;
 }
 

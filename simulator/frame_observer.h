@@ -14,24 +14,18 @@
 
 namespace simulator {
 
-enum class EffectFamily { Flame, Burst, Other };
-
 EffectFamily FamilyOfEffect(const std::string& name);
 
-struct RunningEffect {
-  std::string name;
-  EffectFamily family = EffectFamily::Other;
-  std::string source;  // "preset", "custom slot N" or "fallback"
-  sim::Vec3 offset;
-  sim::Vec3 rotation;
-  float scale = 0.0f;
+struct RunningEffect : PlacedEffect {
   bool superseded = false;  // an identical effect was started while this one ran
 };
 
 class FrameObserver {
  public:
-  // `boundsMinimumY`: the y of the car model's bounding box, where fallback emitters sit.
-  explicit FrameObserver(float boundsMinimumY) : boundsMinimumY_(boundsMinimumY) {}
+  // `model`: the car's model, whose preset rows the observer looks up to name the source of an
+  // emitter; `boundsMinimumY`: the y of the model's bounding box, where fallback emitters sit.
+  FrameObserver(std::uint32_t model, float boundsMinimumY)
+      : model_(model), boundsMinimumY_(boundsMinimumY) {}
 
   void Observe(const sim::TraceCall& call);
   // Closes the frame: the view of everything observed since the previous call. The caller fills
@@ -52,6 +46,7 @@ class FrameObserver {
     int count = 0;
   };
 
+  PlacedEffect Place(const sim::TraceCall& call);
   void StartEffect(const sim::TraceCall& call);
   void StopEffect(std::int32_t handle);
   void PlayWave(const sim::TraceCall& call);
@@ -59,17 +54,19 @@ class FrameObserver {
   void RememberCustomEmitter(const sim::TraceCall& call);
   void ReleaseTexture(std::int32_t handle);
   void RemoveDictionary(std::int32_t handle);
-  std::string SourceOf(const sim::Vec3& offset) const;
+  void NameSource(PlacedEffect& effect);
   void AddGrouped(std::vector<EffectGroup>& groups, const std::string& label);
   void CloseEffectEvents();
   void CloseTextureEvents();
 
+  std::uint32_t model_;
   float boundsMinimumY_;
   std::map<std::int32_t, RunningEffect> running_;
-  std::map<std::int32_t, std::string> textures_;      // loaded: handle to texture name
-  std::map<std::int32_t, std::string> textureNames_;  // every texture ever handed out
-  std::map<std::int32_t, std::string> dictionaries_;  // loaded: handle to path
-  std::map<std::string, sim::Vec3> customEmitters_;   // "slot N emitter E" to its offset
+  std::map<std::int32_t, std::string> textures_;             // loaded: handle to texture name
+  std::map<std::int32_t, std::string> textureNames_;         // every texture ever handed out
+  std::map<std::int32_t, std::string> dictionaries_;         // loaded: handle to path
+  std::map<std::pair<int, int>, sim::Vec3> customEmitters_;  // (slot, emitter) to its offset
+  std::map<std::pair<EffectFamily, std::string>, int> placedInFrame_;  // by family and source
   std::string wave_;
   std::map<std::int32_t, std::string> hostSounds_;
   bool bankLoaded_ = false;

@@ -1,6 +1,7 @@
 // What the player saw and heard in one frame, as the simulated host observed it: the car's speed,
 // the push, the gauge as it was drawn, the running exhaust effects, the sounds, and the things
-// that happened (effects started and stopped, messages, textures, inputs of the scenario).
+// that happened (effects started and stopped, messages, textures, inputs of the scenario), and
+// where on the car each effect of the frame was placed.
 #pragma once
 
 #include <cstdint>
@@ -28,6 +29,23 @@ inline std::string QuotedMessage(const Event& event) {
 
 enum class GaugeDisplay { None, Bar, Number };
 
+enum class EffectFamily { Flame, Burst, Splutter, Other };
+
+// One effect the plug-in started or triggered on the car, and where: the emitter's offset in the
+// car's frame, its rotation in degrees, and which source of emitters it came from.
+struct PlacedEffect {
+  std::string name;
+  EffectFamily family = EffectFamily::Other;
+  std::string source;  // "preset", "custom slot N", "hard-coded" or "fallback"
+  // The emitter: its index for preset rows and custom slots, otherwise its place among the
+  // frame's effects of that family and source.
+  int number = 0;
+  int requiredExtra = 0;  // preset rows: the vehicle extra the row needs, 0 for none
+  sim::Vec3 offset;
+  sim::Vec3 rotation;
+  float scale = 0.0f;
+};
+
 struct FrameView {
   std::uint64_t frame = 0;
   double seconds = 0.0;
@@ -45,6 +63,7 @@ struct FrameView {
   std::string hostSound;       // the host sound playing on the car after the frame
   std::vector<std::string> heldKeys;
   std::vector<Event> events;
+  std::vector<PlacedEffect> placed;  // effects started and puffs triggered in the frame
 };
 
 }  // namespace simulator

@@ -13,6 +13,8 @@
 #include "simulator/canvas.h"
 #include "simulator/chart.h"
 #include "simulator/drive.h"
+#include "simulator/exhaust_picture.h"
+#include "simulator/exhaust_probe.h"
 #include "simulator/gauge_picture.h"
 #include "simulator/scenario.h"
 #include "simulator/settings_gate.h"
@@ -55,24 +57,45 @@ std::ofstream OpenTrace(const fs::path& path) {
   return file;
 }
 
+std::string ExhaustTitle(const Scenario& scenario, const std::string& buildName) {
+  std::string title = "Exhaust emitters of ";
+  title += scenario.vehicle.modelLabel + ", episode " + std::to_string(scenario.episode);
+  std::string extras;
+  for (std::int32_t extra : scenario.vehicle.extras) {
+    if (!extras.empty()) extras += ", ";
+    extras += std::to_string(extra);
+  }
+  title += extras.empty() ? ", no extras" : ", extras " + extras;
+  return title + " (" + buildName + ")";
+}
+
 // The gauge pictures need each chosen frame on both screen shapes: the drive is played a second
-// time with the other shape.
+// time with the other shape. The exhaust picture comes from a short drive of its own.
 void WritePictures(const Scenario& scenario, const DriveResult& result, sim::Build build,
                    const fs::path& folder, bool quiet) {
+  std::vector<std::string> written;
   const std::string title =
       (scenario.title.empty() ? scenario.file : scenario.title) + " (" + result.buildName + ")";
   WriteChart(result, title, folder / "chart");
-  if (!quiet) std::cout << "wrote " << (folder / "chart").string() << ".svg and .png\n";
-  if (scenario.pictureFrames.empty()) return;
-  const DriveResult mirror = RunDrive(scenario, {build, true, nullptr});
-  for (std::size_t index = 0; index < result.drawn.size(); ++index) {
-    const DrawnFrame& played = result.drawn[index];
-    const DrawnFrame& flipped = mirror.drawn.at(index);
-    const fs::path stem = folder / ("gauge-frame-" + std::to_string(played.frame));
-    WriteGaugePicture(played.widescreen ? flipped : played, played.widescreen ? played : flipped,
-                      stem);
-    if (!quiet) std::cout << "wrote " << stem.string() << ".svg and .png\n";
+  written.push_back("chart");
+  if (!scenario.pictureFrames.empty()) {
+    const DriveResult mirror = RunDrive(scenario, {build, true, nullptr});
+    for (std::size_t index = 0; index < result.drawn.size(); ++index) {
+      const DrawnFrame& played = result.drawn[index];
+      const DrawnFrame& flipped = mirror.drawn.at(index);
+      written.push_back("gauge-frame-");
+      written.back() += std::to_string(played.frame);
+      WriteGaugePicture(played.widescreen ? flipped : played, played.widescreen ? played : flipped,
+                        folder / written.back());
+    }
   }
+  WriteExhaustPicture(ProbeExhausts(scenario, build), scenario.vehicle.bounds.value_or(sim::Box{}),
+                      ExhaustTitle(scenario, result.buildName), folder / "exhaust");
+  written.push_back("exhaust");
+  if (quiet) return;
+  std::cout << "\nPictures (each as .svg and .png) in " << folder.string() << ":\n ";
+  for (const std::string& stem : written) std::cout << ' ' << stem;
+  std::cout << '\n';
 }
 
 int Run(const Options& options) {
@@ -112,13 +135,15 @@ int main(int argc, char** argv) {
   CLI::App app{
       "Runs the nitro plug-in on the simulated game host through a scenario and shows what the "
       "player would see and hear: a timeline, a summary, and on request the full call trace, a "
-      "chart and gauge pictures. Without a scenario it runs the built-in sample drive.",
+      "chart, gauge pictures and the exhaust picture. Without a scenario it runs the built-in "
+      "sample drive.",
       "nitro-sim"};
   app.footer("Exit status: 0 the drive ran, 1 it could not run, 2 bad scenario or settings.");
   app.add_option("--scenario,-s", options.scenario, "scenario file (TOML)");
   app.add_option("--build,-b", options.build, "plug-in build (default: the scenario's, or nitro)")
       ->check(CLI::IsMember({"nitro", "boostlegacy"}));
-  app.add_option("--out,-o", options.out, "folder for the chart and the gauge pictures");
+  app.add_option("--out,-o", options.out,
+                 "folder for the chart, the gauge pictures and the exhaust picture");
   app.add_option("--trace,-t", options.trace, "write every native call here as JSON Lines");
   app.add_flag("--quiet,-q", options.quiet, "print only the summary");
   CLI11_PARSE(app, argc, argv);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "simulator/frame_observer.h"
@@ -13,12 +14,23 @@ using sim::TraceCall;
 using simulator::EventKind;
 using simulator::FrameObserver;
 
+// The first model of the preset table: its flame, splutter and burst emitters 1 and 2 sit at
+// (-0.44, -2.70, -0.42) and (-0.54, -2.70, -0.42).
+constexpr std::uint32_t kModel = 0x4B5C5320;
 constexpr float kBoundsMinimumY = -2.5f;
 constexpr std::int32_t kCar = 0x2001;
 
 TraceCall Start(const std::string& name, std::int32_t handle, float x, float y, float z) {
   return {
       1, "StartEffectOnVehicle", 0x7475356F, {name, kCar, x, y, z, 0.0f, 0.0f, 0.0f, 1.0f}, handle};
+}
+
+TraceCall Puff(const std::string& name, float x, float y, float z) {
+  return {1,
+          "TriggerEffectOnVehicle",
+          0x6337D904,
+          {name, kCar, x, y, z, 0.0f, 0.0f, 0.0f, 1.0f},
+          std::nullopt};
 }
 
 TraceCall Stop(std::int32_t handle) {
@@ -44,7 +56,7 @@ std::vector<std::string> EventTexts(const simulator::FrameView& view) {
 }
 
 TEST(FrameObserver, GroupsEffectsByNameAndSourceOfTheirEmitters) {
-  FrameObserver observer(kBoundsMinimumY);
+  FrameObserver observer(kModel, kBoundsMinimumY);
   for (const auto& read : {SlotRead("Nitro3", "x1", "0.7"), SlotRead("Nitro3", "y1", "-2.1"),
                            SlotRead("Nitro3", "z1", "-0.3")}) {
     observer.Observe(read);
@@ -52,7 +64,7 @@ TEST(FrameObserver, GroupsEffectsByNameAndSourceOfTheirEmitters) {
   observer.Observe(Start("nitro_afterburner", 11, 0.7f, -2.1f, -0.3f));    // the custom slot
   observer.Observe(Start("nitro_afterburner", 12, 0.05f, -2.3f, -0.2f));   // the fallback
   observer.Observe(Start("nitro_afterburner", 13, -0.05f, -2.3f, -0.2f));  // the fallback
-  observer.Observe(Start("nitro_burst_dub", 14, 0.44f, -2.7f, -0.42f));    // a preset
+  observer.Observe(Start("nitro_burst_dub", 14, -0.54f, -2.7f, -0.42f));   // a preset
 
   const auto view = observer.TakeFrame();
 
@@ -65,12 +77,46 @@ TEST(FrameObserver, GroupsEffectsByNameAndSourceOfTheirEmitters) {
   EXPECT_EQ(view.bursts, 1);
 }
 
+// Each effect of a frame, started or triggered, is placed with its source and emitter number:
+// the emitter of a custom slot or a preset row, otherwise its place among the frame's effects of
+// that family and source. A place that is no preset row of the car's model, no custom emitter
+// and not the fallback is one the plug-in has built in.
+TEST(FrameObserver, PlacesEveryEffectWithItsSourceAndEmitterNumber) {
+  FrameObserver observer(kModel, kBoundsMinimumY);
+  for (const auto& read : {SlotRead("Nitro10", "x2", "0.7"), SlotRead("Nitro10", "y2", "-2.1"),
+                           SlotRead("Nitro10", "z2", "-0.3")}) {
+    observer.Observe(read);
+  }
+  observer.Observe(Start("nitro_afterburner", 11, 0.7f, -2.1f, -0.3f));
+  observer.Observe(Start("nitro_afterburner", 12, -0.54f, -2.7f, -0.42f));
+  observer.Observe(Start("nitro_afterburner", 13, 0.18f, -0.55f, -0.29f));
+  observer.Observe(Start("nitro_afterburner", 14, 0.18f, -0.68f, -0.30f));
+  observer.Observe(Start("nitro_burst_dub", 15, 0.18f, -0.68f, -0.30f));
+  observer.Observe(Puff("nitro_splutter", -0.05f, -2.3f, -0.2f));
+  observer.Observe(Puff("nitro_splutter", -0.44f, -2.7f, -0.42f));
+
+  const auto view = observer.TakeFrame();
+
+  using simulator::EffectFamily;
+  const std::vector<std::tuple<EffectFamily, std::string, int>> expected = {
+      {EffectFamily::Flame, "custom slot 10", 2}, {EffectFamily::Flame, "preset", 2},
+      {EffectFamily::Flame, "hard-coded", 1},     {EffectFamily::Flame, "hard-coded", 2},
+      {EffectFamily::Burst, "hard-coded", 1},     {EffectFamily::Splutter, "fallback", 1},
+      {EffectFamily::Splutter, "preset", 1},
+  };
+  std::vector<std::tuple<EffectFamily, std::string, int>> placed;
+  for (const auto& effect : view.placed)
+    placed.emplace_back(effect.family, effect.source, effect.number);
+  EXPECT_EQ(placed, expected);
+  EXPECT_EQ(view.puffs, 2);
+}
+
 TEST(FrameObserver, ReportsOnlyStopsOfRunningEffectsAndKeepsEffectsLostToARestart) {
-  FrameObserver observer(kBoundsMinimumY);
-  observer.Observe(Start("nitro_afterburner", 11, 0.4f, -2.7f, -0.4f));
+  FrameObserver observer(kModel, kBoundsMinimumY);
+  observer.Observe(Start("nitro_afterburner", 11, -0.44f, -2.7f, -0.42f));
   observer.TakeFrame();
   // Started again in the same place while running: the first handle is lost to the plug-in.
-  observer.Observe(Start("nitro_afterburner", 12, 0.4f, -2.7f, -0.4f));
+  observer.Observe(Start("nitro_afterburner", 12, -0.44f, -2.7f, -0.42f));
   observer.Observe(Stop(12));
   observer.Observe(Stop(12));  // repeated stops are the plug-in's habit, not new events
   observer.Observe(Stop(0));
@@ -109,7 +155,7 @@ const GaugeCase kGaugeCases[] = {
 class GaugeReading : public ::testing::TestWithParam<GaugeCase> {};
 
 TEST_P(GaugeReading, TakesTheLevelFromWhatWasDrawn) {
-  FrameObserver observer(kBoundsMinimumY);
+  FrameObserver observer(kModel, kBoundsMinimumY);
   observer.Observe(GetParam().call);
   const auto view = observer.TakeFrame();
   EXPECT_EQ(view.display, GetParam().display);

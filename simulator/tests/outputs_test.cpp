@@ -61,17 +61,19 @@ TEST_F(Outputs, TheTraceIsOneJsonObjectPerCallAndTheSameOnEveryRun) {
   EXPECT_EQ(pushes.front().at("args").at(3).dump(), "15.000001");
 }
 
-TEST_F(Outputs, TheChartAndEachChosenGaugeFrameAreWrittenAsSvgAndPng) {
-  const SimulatorOutcome outcome =
-      RunSimulator("-q -s " + kScenario + " --out " + folder_.string());
+TEST_F(Outputs, ThePicturesAreWrittenAsSvgAndPngAndTheirFolderIsNamedLast) {
+  const SimulatorOutcome outcome = RunSimulator("-s " + kScenario + " --out " + folder_.string());
   ASSERT_EQ(outcome.status, 0) << outcome.output;
 
-  for (const char* stem : {"chart", "gauge-frame-16", "gauge-frame-91"}) {
+  for (const char* stem : {"chart", "gauge-frame-16", "gauge-frame-91", "exhaust"}) {
     const std::string svg = ReadFile(folder_ / (std::string(stem) + ".svg"));
     const std::string png = ReadFile(folder_ / (std::string(stem) + ".png"));
     EXPECT_NE(svg.find("<svg"), std::string::npos) << stem;
     EXPECT_EQ(png.substr(0, 8), "\x89PNG\r\n\x1a\n") << stem;
   }
+  const std::string ending =
+      "in " + folder_.string() + ":\n  chart gauge-frame-16 gauge-frame-91 exhaust\n";
+  EXPECT_TRUE(outcome.output.ends_with(ending)) << outcome.output;
 }
 
 }  // namespace

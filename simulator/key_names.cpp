@@ -69,7 +69,11 @@ std::optional<std::int32_t> KeyCodeOfName(std::string_view name) {
 std::string KeyName(std::int32_t code) {
   if (code >= kFirstLetter && code < kFirstLetter + kLetters) return std::string(1, char(code));
   if (code >= kFirstDigit && code < kFirstDigit + kDigits) return std::string(1, char(code));
-  if (code >= kF1 && code < kF1 + kFunctionKeys) return "F" + std::to_string(code - kF1 + 1);
+  if (code >= kF1 && code < kF1 + kFunctionKeys) {
+    // Appended: GCC 12 at -O3 reports a false -Wrestrict for a literal followed by a temporary.
+    std::string name = "F";
+    return name += std::to_string(code - kF1 + 1);
+  }
   for (const NamedKey& key : kNamedKeys) {
     if (key.code == code) return std::string(key.name);
   }

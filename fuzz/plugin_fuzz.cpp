@@ -7,16 +7,16 @@
 // answered (fresh, 0, a recycled handle), and changes between two calls of the same frame. After
 // every frame the invariants of plugin_watch must hold.
 //
-// libFuzzer keeps the address of a loaded library's coverage counters and clears them before
-// every input, so the library must stay mapped between inputs and come back at the same address:
-// each input unloads the previous input's session first and then loads the same build afresh.
-// Hence one target per build.
+// The plug-in's code is linked in (one target per build) and started afresh for every input on
+// a fresh host, with the input's settings file served from memory (fuzz/linked_plugin.h).
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <bit>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <functional>
 #include <limits>
 #include <optional>
 #include <set>
@@ -24,11 +24,11 @@
 #include <utility>
 
 #include "effects/preset_table.h"
+#include "fuzz/linked_plugin.h"
 #include "fuzz/plugin_watch.h"
 
 namespace {
 
-constexpr sim::Build kBuild = FUZZ_LEGACY_BUILD ? sim::Build::BoostLegacy : sim::Build::Nitro;
 constexpr std::size_t kSettingsLimit = 4096;
 // Enough frames for a full drain and refill of the gauge, few enough to keep inputs fast. A run
 // of equal frames is 1 to 2048 frames long, short runs as likely as long ones.
@@ -134,33 +134,54 @@ void PressKey(sim::Keyboard& keyboard, FuzzedDataProvider& input) {
   }
 }
 
+// The simulated host without a record of the calls, which tells the session after each native
+// call and key query, so that the game can change between two calls of a frame. One host serves
+// every input, restarted after each.
+class FuzzHost : public sim::SimHost {
+ public:
+  // The plug-in reads no file here, so the process goes back to the caller's folder, where
+  // libFuzzer reads its corpus and writes its findings.
+  explicit FuzzHost(const std::filesystem::path& callersFolder) {
+    std::filesystem::current_path(callersFolder);
+    KeepTrace(false);
+  }
+  void AfterEachCall(std::function<void()> afterCall) { afterCall_ = std::move(afterCall); }
+
+  void Invoke(NativeContext* context, std::uint32_t hash) override {
+    sim::SimHost::Invoke(context, hash);
+    afterCall_();
+  }
+  std::int16_t KeyState(std::int32_t virtualKey) override {
+    const std::int16_t answer = sim::SimHost::KeyState(virtualKey);
+    afterCall_();
+    return answer;
+  }
+
+ private:
+  std::function<void()> afterCall_;
+};
+
 // One input's session: the game state it sets, the frames it runs, the checks after each.
 class Session {
  public:
-  explicit Session(FuzzedDataProvider& input) : input_(input) {
-    host_.KeepTrace(false);
-    host_.OnCall([this](const sim::TraceCall&) { CountCall(); });
-    host_.WriteSettings(input_.ConsumeRandomLengthString(kSettingsLimit));
-    probe_ = &plugin_watch::LoadProbed(host_, kBuild);
-    RequireSameLibraryAddress();
+  Session(FuzzHost& host, FuzzedDataProvider& input) : input_(input), host_(host) {
+    host_.AfterEachCall([this] { CountCall(); });
+    linked_plugin::Start(input_.ConsumeRandomLengthString(kSettingsLimit));
     host_.state().episode =
         input_.ConsumeBool() ? Pick(input_, kEpisodes) : input_.ConsumeIntegral<std::int32_t>();
   }
+  ~Session() {
+    linked_plugin::Stop();
+    host_.Restart();
+  }
+  Session(const Session&) = delete;
+  Session& operator=(const Session&) = delete;
 
   void Play() {
     while (input_.remaining_bytes() > 0 && frames_ < kFrameLimit) Step();
   }
 
  private:
-  // The probed library must come back at the same address for every input, since libFuzzer
-  // keeps the address of its counters from the first load.
-  void RequireSameLibraryAddress() {
-    static const PluginProbe* first = probe_;
-    if (probe_ == first) return;
-    std::fprintf(stderr, "the probed plug-in was loaded at another address\n");
-    std::abort();
-  }
-
   void RunFrame() {
     callsThisFrame_ = 0;
     changeAfter_ = std::exchange(pendingChange_, std::nullopt);
@@ -256,8 +277,8 @@ class Session {
   }
 
   FuzzedDataProvider& input_;
-  sim::SimHost host_;
-  const PluginProbe* probe_ = nullptr;
+  FuzzHost& host_;
+  const PluginProbe* probe_ = NitroPluginProbe();
   int frames_ = 0;
   int callsThisFrame_ = 0;
   // A change between two calls of the next frame, and of the frame running now.
@@ -268,11 +289,8 @@ class Session {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static std::optional<Session> session;
-  static std::optional<FuzzedDataProvider> input;
-  session.reset();
-  input.emplace(data, size);
-  session.emplace(*input);
-  session->Play();
+  static FuzzHost host(std::filesystem::current_path());
+  FuzzedDataProvider input(data, size);
+  Session(host, input).Play();
   return 0;
 }

@@ -1,10 +1,10 @@
-// Fuzzes the settings reader behind the Linux stand-ins with arbitrary file bytes: binary data,
-// huge lines, thousands of sections, no final newline. Lookups like the plug-in's are asked of the
-// file, with the buffer sizes the plug-in uses, plus lookups of the names the file itself holds.
+// Fuzzes the settings reader with arbitrary file bytes held in memory: binary data, huge lines,
+// thousands of sections, no final newline. The bytes are read once and asked every lookup the
+// plug-in makes, with the buffer sizes it uses, plus lookups of the names the file itself holds.
 // Whatever the bytes, the reader must answer within the buffer and agree with its own parsed
-// view: the entry that answers a lookup has the asked names and is the first of them.
+// view: the entry that answers a lookup has the asked names and is the first of them, and the
+// number and text answers are that entry's value or the default.
 #include <strings.h>
-#include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -17,24 +17,18 @@
 
 namespace {
 
-// Every lookup reads the whole file again, as the platform's functions do, so an input is asked
-// a few representative lookups rather than all the plug-in makes: a file of thousands of
-// sections would otherwise make every input a slow one.
 constexpr std::uint32_t kBufferSizes[] = {1, 8, 80};
-constexpr const char* kSections[] = {"Defaults", "nitro1", ""};
-constexpr const char* kKeys[] = {"NitroMaxSpeed", "Enable", "Model", "x1"};
-constexpr std::size_t kLookupsFromTheFile = 4;
-
-std::string TheFile() {
-  return "/tmp/profile-reader-fuzz-" + std::to_string(getpid()) + ".ini";
-}
-
-void WriteFile(const std::string& path, const std::uint8_t* data, std::size_t size) {
-  std::FILE* file = std::fopen(path.c_str(), "wb");
-  if (file == nullptr) std::abort();
-  if (size > 0 && std::fwrite(data, 1, size, file) != size) std::abort();
-  std::fclose(file);
-}
+constexpr const char* kDefaultKeys[] = {
+    "NitroMaxSpeed", "NitroEnable",  "NitroEnabled", "FastReloadKey", "LimitKey1",
+    "LimitKey2",     "NitroHColor1", "NitroHColor2", "NitroHColor3",  "ReloadKey1",
+    "ReloadKey2",    "NitroLimit",   "EFLCDLC"};
+constexpr const char* kSlotFields[] = {"Enable", "x", "y", "z", "rx", "ry", "rz"};
+constexpr int kSlots = 10;
+// The lookups of the file's own names; each walks the file, so a file of thousands of keys is
+// asked about its first ones only.
+constexpr std::size_t kLookupsFromTheFile = 16;
+constexpr std::int32_t kIntDefault = 250;
+constexpr const char* kStringDefault = "Turismo";
 
 void Require(bool holds, const char* what) {
   if (holds) return;
@@ -42,62 +36,95 @@ void Require(bool holds, const char* what) {
   std::abort();
 }
 
-// The string answer fits the buffer, is terminated and its length is the count returned. The
-// buffer has exactly the asked size, so AddressSanitizer sees any write past it.
-void AskString(const char* section, const char* key, const std::string& path) {
+// The text the platform answers for a value: cut to the buffer.
+std::string Cut(std::string_view text, std::uint32_t size) {
+  return std::string(text.substr(0, size - 1));
+}
+
+// The string answer fits the buffer, is terminated, its length is the count returned, and it
+// is the answering entry's value or, without one, the default. The buffer has exactly the asked
+// size, so AddressSanitizer sees any write past it.
+void AskString(const private_profile::Profile& profile, const char* section, const char* key,
+               const std::optional<private_profile::ProfileEntry>& found) {
   for (const std::uint32_t size : kBufferSizes) {
     std::vector<char> buffer(size, '\x7F');
-    const std::uint32_t copied =
-        private_profile::GetString(section, key, "Turismo", buffer.data(), size, path.c_str());
+    const std::uint32_t copied = profile.String(section, key, kStringDefault, buffer.data(), size);
     Require(copied < size, "more characters copied than the buffer holds");
     Require(buffer[copied] == '\0', "the answer is not terminated where its count says");
-    Require(std::string_view(buffer.data()).size() == copied, "the count is not the length");
+    const std::string_view answer(buffer.data());
+    Require(answer.size() == copied, "the count is not the length");
+    const bool hasValue = found && found->value;
+    Require(answer == Cut(hasValue ? *found->value : kStringDefault, size),
+            "the text answer is neither the entry's value nor the default");
   }
 }
 
-void Ask(const char* section, const char* key, const std::string& path) {
-  private_profile::GetInt(section, key, 250, path.c_str());
-  AskString(section, key, path);
+void AskInt(const private_profile::Profile& profile, const char* section, const char* key,
+            const std::optional<private_profile::ProfileEntry>& found) {
+  const std::uint32_t answer = profile.Int(section, key, kIntDefault);
+  const bool hasValue = found && found->value && !found->value->empty();
+  if (!hasValue) Require(answer == kIntDefault, "a lookup without a value is not the default");
+}
+
+void Ask(const private_profile::Profile& profile, const char* section, const char* key) {
+  const auto found = profile.Find(section, key);
+  if (found) {
+    Require(strcasecmp(found->section.c_str(), section) == 0,
+            "the answering entry is in another section");
+    Require(strcasecmp(found->key.c_str(), key) == 0, "the answering entry has another key");
+  }
+  AskInt(profile, section, key, found);
+  AskString(profile, section, key, found);
+}
+
+// The plug-in's lookups: every Defaults key, each slot's header, and the keys of one emitter
+// (the other emitters and slots ask the same keys with other numbers).
+void AskAsThePluginDoes(const private_profile::Profile& profile) {
+  for (const char* key : kDefaultKeys) Ask(profile, "Defaults", key);
+  for (int slot = 1; slot <= kSlots; ++slot) {
+    const std::string section = "Nitro" + std::to_string(slot);
+    Ask(profile, section.c_str(), "Enable");
+    Ask(profile, section.c_str(), "Model");
+  }
+  for (const char* field : kSlotFields) {
+    Ask(profile, "Nitro1", (field + std::string("1")).c_str());
+  }
+}
+
+// Names of other characters may come back from the code page as different text ('?' or a
+// look-alike), which then names something else.
+bool IsPlainAscii(std::string_view name) {
+  for (const char character : name) {
+    if (character < ' ' || character > '~') return false;
+  }
+  return true;
 }
 
 // A lookup of an entry's own names finds that entry or an earlier one of the same names.
-void CheckFirstEntryAnswers(std::string_view bytes,
-                            const std::vector<private_profile::ProfileEntry>& entries) {
+void AskTheFilesOwnNames(const private_profile::Profile& profile,
+                         const std::vector<private_profile::ProfileEntry>& entries) {
   for (std::size_t index = 0; index < entries.size() && index < kLookupsFromTheFile; ++index) {
     const auto& entry = entries[index];
-    const auto found = private_profile::FindEntry(bytes, entry.section, entry.key);
+    if (!IsPlainAscii(entry.section) || !IsPlainAscii(entry.key)) continue;
+    const auto found = profile.Find(entry.section, entry.key);
     if (!found) continue;  // a repeated section is never read
-    Require(strcasecmp(found->section.c_str(), entry.section.c_str()) == 0,
-            "the answering entry is in another section");
-    Require(strcasecmp(found->key.c_str(), entry.key.c_str()) == 0,
-            "the answering entry has another key");
     Require(found->line <= entry.line, "a later entry answers before an earlier one");
+    Ask(profile, entry.section.c_str(), entry.key.c_str());
   }
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static const std::string path = TheFile();
-  [[maybe_unused]] static const bool removedAtExit =
-      std::atexit([] { std::remove(path.c_str()); }) == 0;
-  const std::string_view bytes(reinterpret_cast<const char*>(data), size);
-
-  const auto entries = private_profile::ParseEntries(bytes);
+  const private_profile::Profile profile(
+      std::string_view(reinterpret_cast<const char*>(data), size));
+  const auto entries = profile.Entries();
   int previousLine = 0;
   for (const auto& entry : entries) {
     Require(entry.line > previousLine, "entries are not in file order");
     previousLine = entry.line;
   }
-  CheckFirstEntryAnswers(bytes, entries);
-
-  WriteFile(path, data, size);
-  for (const char* section : kSections) {
-    for (const char* key : kKeys) Ask(section, key, path);
-  }
-  for (std::size_t index = 0; index < entries.size() && index < kLookupsFromTheFile; ++index) {
-    Ask(entries[index].section.c_str(), entries[index].key.c_str(), path);
-  }
-  Ask("Defaults", "NitroMaxSpeed", "/nonexistent/nitro.ini");
+  AskAsThePluginDoes(profile);
+  AskTheFilesOwnNames(profile, entries);
   return 0;
 }

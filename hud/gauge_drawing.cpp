@@ -14,6 +14,7 @@
 
 float displayedFill;
 char levelText[kLevelTextSize];
+bool fillStarted;
 
 namespace {
 
@@ -56,10 +57,6 @@ constexpr float kReadoutHeight = 0.45f;
 constexpr float kReadoutX = 0.2f;
 constexpr float kReadoutY = 0.85f;
 constexpr const char* kTextEntry = "STRING";
-
-// Set once the fill has taken the gauge's level on the first drawn frame; never cleared, so the
-// bar goes on from where it stood after the textures are loaded again.
-bool fillStarted;
 
 // Screen values are single precision; sums are formed in double and stored back.
 float StoredSum(double left, double right) {

@@ -6,6 +6,9 @@ inline constexpr int kLevelTextSize = 10;
 
 extern float displayedFill;             // the level the bar shows, 0 to 1
 extern char levelText[kLevelTextSize];  // the readout's text
+// Set once the fill has taken the gauge's level on the first drawn frame; never cleared, so the
+// bar goes on from where it stood after the textures are loaded again.
+extern bool fillStarted;
 
 void DrawGauge();
 void DrawLevelReadout();

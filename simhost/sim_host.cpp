@@ -57,11 +57,12 @@ std::string PluginPath(Build build) {
 }
 
 // One native call as the host sees it: the record, the signature it is decoded by, and the
-// entry of the trace that it fills.
+// entry of the trace that it fills, when the host records calls.
 class SimHost::NativeCall {
  public:
-  NativeCall(NativeContext* context, const NativeSignature& signature)
-      : context_(context), signature_(signature) {
+  NativeCall(NativeContext* context, const NativeSignature& signature, bool recorded)
+      : context_(context), signature_(signature), recorded_(recorded) {
+    if (!recorded_) return;
     record_.name = std::string(signature.name);
     record_.hash = signature.hash;
     for (std::size_t index = 0; index < signature.arguments.size(); ++index) {
@@ -84,22 +85,22 @@ class SimHost::NativeCall {
 
   void OutInt(std::size_t index, std::int32_t value) {
     *reinterpret_cast<std::int32_t*>(context_->args[index]) = value;
-    record_.arguments[index] = value;
+    Note(index, value);
   }
   void OutUnsigned(std::size_t index, std::uint32_t value) {
     *reinterpret_cast<std::uint32_t*>(context_->args[index]) = value;
-    record_.arguments[index] = value;
+    Note(index, value);
   }
   void OutFloat(std::size_t index, float value) {
     *reinterpret_cast<float*>(context_->args[index]) = value;
-    record_.arguments[index] = value;
+    Note(index, value);
   }
   // Out-vectors are left in the record; the caller copies them to their destinations.
   void OutVector(std::size_t index, Vec3 value) {
     const std::uint32_t slot = context_->vectorCount++;
     context_->vectorData[slot] = NativeVector{value.x, value.y, value.z, 0};
     context_->vectorDest[slot] = reinterpret_cast<Vector3*>(context_->args[index]);
-    record_.arguments[index] = value;
+    Note(index, value);
   }
 
   template <typename T>
@@ -111,12 +112,17 @@ class SimHost::NativeCall {
     } else {
       context_->resultPtr[0] = static_cast<std::uint32_t>(value);
     }
-    record_.answer = value;
+    if (recorded_) record_.answer = value;
   }
 
   TraceCall TakeRecord() { return std::move(record_); }
 
  private:
+  template <typename T>
+  void Note(std::size_t index, T value) {
+    if (recorded_) record_.arguments[index] = value;
+  }
+
   TraceValue Decode(std::size_t index) const {
     switch (signature_.arguments[index]) {
       case 'i':
@@ -136,6 +142,7 @@ class SimHost::NativeCall {
 
   NativeContext* context_;
   const NativeSignature& signature_;
+  bool recorded_;
   TraceCall record_;
 };
 
@@ -199,6 +206,20 @@ void SimHost::Unload() {
   if (!PluginLibrary::kLoaderCallsEntry) CallEntry(kProcessDetach);
   thread_ = nullptr;
   library_.Close();
+}
+
+void SimHost::Restart() {
+  Unload();
+  state_ = {};
+  keyboard_ = {};
+  resources_ = {};
+  frame_ = 0;
+  trace_.clear();
+  protocolFaults_.clear();
+  thread_ = nullptr;
+  threadName_.clear();
+  wave_ = {};
+  hostSwitch_ = true;
 }
 
 std::vector<TraceCall> SimHost::CallsNamed(std::string_view name) const {
@@ -268,9 +289,9 @@ void SimHost::Invoke(NativeContext* context, std::uint32_t hash) {
       context->argsPtr != context->args || context->vectorCount != 0) {
     ReportProtocolFault(std::string(signature->name) + " called with a malformed record");
   }
-  NativeCall call(context, *signature);
+  NativeCall call(context, *signature, Recording());
   Answer(call);
-  Record(call.TakeRecord());
+  if (Recording()) Record(call.TakeRecord());
 }
 
 NativeHandler SimHost::AlternateNative(std::uint32_t alternateHash) {
@@ -289,13 +310,15 @@ void SimHost::DrawSpriteUVEntry(NativeContext* context) {
   if (context->argCount != signature.arguments.size()) {
     activeHost->ReportProtocolFault("DrawSpriteUV called with a malformed record");
   }
-  NativeCall call(context, signature);
+  if (!activeHost->Recording()) return;
+  NativeCall call(context, signature, true);
   activeHost->Record(call.TakeRecord());
 }
 
 std::int16_t SimHost::KeyState(std::int32_t virtualKey) {
   const std::int16_t answer = keyboard_.Query(virtualKey);
-  Record({frame_, "GetAsyncKeyState", 0, {virtualKey}, static_cast<std::int32_t>(answer)});
+  if (Recording())
+    Record({frame_, "GetAsyncKeyState", 0, {virtualKey}, static_cast<std::int32_t>(answer)});
   return answer;
 }
 

@@ -65,13 +65,18 @@ class SimHost : public PlatformBackend {
   // The entry with reason 0 (process detach), then unmapping, which runs the static destructors.
   void Unload();
   bool Loaded() const { return library_.IsOpen(); }
+  // Unloads the plug-in and forgets the whole session, as a new host would start, but keeps the
+  // working folder, its files and how calls are recorded: long runs of short sessions need not
+  // make a folder for each.
+  void Restart();
 
   std::uint64_t Frame() const { return frame_; }
   const std::vector<TraceCall>& Trace() const { return trace_; }
   std::vector<TraceCall> CallsNamed(std::string_view name) const;
   std::vector<TraceCall> CallsInFrame(std::uint64_t frame) const;
   void ClearTrace() { trace_.clear(); }
-  // Long runs can drop the record and watch calls as they come instead.
+  // Long runs can drop the record and watch calls as they come instead; with neither, the host
+  // builds no record at all.
   void KeepTrace(bool keep) { keepTrace_ = keep; }
   void OnCall(std::function<void(const TraceCall&)> listener) { listener_ = std::move(listener); }
 
@@ -104,6 +109,7 @@ class SimHost : public PlatformBackend {
   void Answer(NativeCall& call);
   void Record(TraceCall call);
   void ReportProtocolFault(std::string what);
+  bool Recording() const { return keepTrace_ || listener_ != nullptr; }
 
   GameState state_;
   Keyboard keyboard_;

@@ -1,6 +1,6 @@
 // The settings reader: decodes a file's bytes to UTF-16 text as the platform does, parses the
-// text into sections and key lines, and answers lookups. The stand-in functions and the parsed
-// view both go through Parse and FindKeyLine, so there is one reading of a file.
+// text into sections and key lines, and answers lookups from them. The platform functions read the
+// file and ask a Profile of its bytes, so there is one reading of a file.
 #include "standin/private_profile.h"
 
 #include <algorithm>
@@ -11,7 +11,6 @@
 #include "standin/private_profile_code_page.h"
 
 namespace private_profile {
-namespace {
 
 using Text = std::u16string;
 using TextView = std::u16string_view;
@@ -22,11 +21,14 @@ struct KeyLine {
   std::optional<Text> value;
 };
 
-struct Section {
+struct ParsedSection {
   Text name;
   std::vector<KeyLine> keys;
 };
 
+namespace {
+
+using Section = ParsedSection;
 // sections.front() is the unnamed section that holds the lines before the first header.
 using Sections = std::vector<Section>;
 
@@ -278,17 +280,6 @@ std::optional<std::string> ReadFile(const char* fileName) {
   return bytes;
 }
 
-// The value the named key answers with, if the file has a reachable key line with a value.
-std::optional<Text> ReadValue(const char* section, const char* key, const char* fileName) {
-  if (section == nullptr || key == nullptr) return std::nullopt;
-  const std::optional<std::string> bytes = ReadFile(fileName);
-  if (!bytes) return std::nullopt;
-  const Sections sections = Parse(DecodeFile(*bytes));
-  const std::optional<Match> match = FindKeyLine(sections, section, key);
-  if (!match) return std::nullopt;
-  return match->keyLine->value;
-}
-
 int DigitValue(char16_t unit) {
   if (unit >= u'0' && unit <= u'9') return unit - u'0';
   if (unit >= u'a' && unit <= u'f') return unit - u'a' + 10;
@@ -325,6 +316,14 @@ std::uint32_t ParseInteger(TextView text) {
   return negative ? 0U - number : number;
 }
 
+// The value the named key answers with, if a reachable key line of that name has one.
+std::optional<Text> ValueOf(const Sections& sections, const char* section, const char* key) {
+  if (section == nullptr || key == nullptr) return std::nullopt;
+  const std::optional<Match> match = FindKeyLine(sections, section, key);
+  if (!match) return std::nullopt;
+  return match->keyLine->value;
+}
+
 std::string DefaultText(const char* defaultValue) {
   std::string_view text = defaultValue != nullptr ? defaultValue : "";
   while (text.size() > 1 && text.back() == ' ') text.remove_suffix(1);
@@ -333,38 +332,60 @@ std::string DefaultText(const char* defaultValue) {
 
 }  // namespace
 
-std::vector<ProfileEntry> ParseEntries(std::string_view fileBytes) {
+Profile::Profile(std::string_view fileBytes) : sections_(Parse(DecodeFile(fileBytes))) {}
+Profile::Profile(Profile&&) noexcept = default;
+Profile& Profile::operator=(Profile&&) noexcept = default;
+Profile::~Profile() = default;
+
+std::vector<ProfileEntry> Profile::Entries() const {
   std::vector<ProfileEntry> entries;
-  for (const Section& section : Parse(DecodeFile(fileBytes))) {
+  for (const Section& section : sections_) {
     for (const KeyLine& keyLine : section.keys) entries.push_back(ToEntry(section, keyLine));
   }
   return entries;
 }
 
-std::optional<ProfileEntry> FindEntry(std::string_view fileBytes, std::string_view section,
-                                      std::string_view key) {
-  const Sections sections = Parse(DecodeFile(fileBytes));
-  const std::optional<Match> match = FindKeyLine(sections, section, key);
+std::optional<ProfileEntry> Profile::Find(std::string_view section, std::string_view key) const {
+  const std::optional<Match> match = FindKeyLine(sections_, section, key);
   if (!match) return std::nullopt;
   return ToEntry(*match->section, *match->keyLine);
 }
 
-std::uint32_t GetInt(const char* section, const char* key, std::int32_t defaultValue,
-                     const char* fileName) {
-  const std::optional<Text> value = ReadValue(section, key, fileName);
+std::uint32_t Profile::Int(const char* section, const char* key, std::int32_t defaultValue) const {
+  const std::optional<Text> value = ValueOf(sections_, section, key);
   if (!value || value->empty()) return static_cast<std::uint32_t>(defaultValue);
   return ParseInteger(*value);
 }
 
-std::uint32_t GetString(const char* section, const char* key, const char* defaultValue,
-                        char* buffer, std::uint32_t size, const char* fileName) {
+std::uint32_t Profile::String(const char* section, const char* key, const char* defaultValue,
+                              char* buffer, std::uint32_t size) const {
   if (buffer == nullptr || size == 0) return 0;
-  const std::optional<Text> value = ReadValue(section, key, fileName);
+  const std::optional<Text> value = ValueOf(sections_, section, key);
   const std::string answer = value ? EncodeAnsi(*value) : DefaultText(defaultValue);
   const std::size_t count = std::min<std::size_t>(answer.size(), size - 1);
   std::memcpy(buffer, answer.data(), count);
   buffer[count] = '\0';
   return static_cast<std::uint32_t>(count);
+}
+
+std::vector<ProfileEntry> ParseEntries(std::string_view fileBytes) {
+  return Profile(fileBytes).Entries();
+}
+
+std::optional<ProfileEntry> FindEntry(std::string_view fileBytes, std::string_view section,
+                                      std::string_view key) {
+  return Profile(fileBytes).Find(section, key);
+}
+
+// A file that cannot be read answers as an empty one: every lookup gets its default.
+std::uint32_t GetInt(const char* section, const char* key, std::int32_t defaultValue,
+                     const char* fileName) {
+  return Profile(ReadFile(fileName).value_or("")).Int(section, key, defaultValue);
+}
+
+std::uint32_t GetString(const char* section, const char* key, const char* defaultValue,
+                        char* buffer, std::uint32_t size, const char* fileName) {
+  return Profile(ReadFile(fileName).value_or("")).String(section, key, defaultValue, buffer, size);
 }
 
 }  // namespace private_profile

@@ -33,24 +33,51 @@ struct ProfileEntry {
   bool operator==(const ProfileEntry&) const = default;
 };
 
-// Every key line of a file's bytes, in file order, whether or not a lookup can reach it.
-std::vector<ProfileEntry> ParseEntries(std::string_view fileBytes);
+// One section of a parsed file; its parts stay inside the reader.
+struct ParsedSection;
 
-// The key line that answers a lookup of `key` in `section`, or none when the default applies
-// because no such line is reached. A found entry without a value also answers with the default.
+// A file's bytes read once: every lookup is answered from the parsed text as the platform's
+// functions would answer it for a file of these bytes.
+class Profile {
+ public:
+  explicit Profile(std::string_view fileBytes);
+  Profile(Profile&&) noexcept;
+  Profile& operator=(Profile&&) noexcept;
+  ~Profile();
+
+  // Every key line, in file order, whether or not a lookup can reach it.
+  std::vector<ProfileEntry> Entries() const;
+
+  // The key line that answers a lookup of `key` in `section`, or none when the default applies
+  // because no such line is reached. A found entry without a value also answers with the
+  // default.
+  std::optional<ProfileEntry> Find(std::string_view section, std::string_view key) const;
+
+  // The integer value of the key: the default when the section, key or value is missing or the
+  // value is empty; otherwise its first 29 characters read as a number: optional sign, then
+  // decimal, or hexadecimal after "0x", octal after "0o", binary after "0b" (lowercase
+  // prefixes), up to the first other character, wrapping modulo 2^32; 0 when no digit begins it.
+  std::uint32_t Int(const char* section, const char* key, std::int32_t defaultValue) const;
+
+  // Copies the key's value, or the default when the key is missing (trailing spaces trimmed but
+  // one kept, matching outer quotes removed, null read as ""), into `buffer`, cut to `size` - 1
+  // characters and terminated whenever `size` > 0. Returns the number of characters copied.
+  std::uint32_t String(const char* section, const char* key, const char* defaultValue, char* buffer,
+                       std::uint32_t size) const;
+
+ private:
+  std::vector<ParsedSection> sections_;  // front() holds the lines before the first header
+};
+
+// The same readings of a file's bytes, each parsing them afresh.
+std::vector<ProfileEntry> ParseEntries(std::string_view fileBytes);
 std::optional<ProfileEntry> FindEntry(std::string_view fileBytes, std::string_view section,
                                       std::string_view key);
 
-// The integer value of the key: the default when the file, section, key or value is missing or
-// the value is empty; otherwise its first 29 characters read as a number: optional sign, then
-// decimal, or hexadecimal after "0x", octal after "0o", binary after "0b" (lowercase prefixes),
-// up to the first other character, wrapping modulo 2^32; 0 when no digit begins it.
+// The platform functions: Profile's answers for the named file, read afresh for every call, or
+// the default when it cannot be read.
 std::uint32_t GetInt(const char* section, const char* key, std::int32_t defaultValue,
                      const char* fileName);
-
-// Copies the key's value, or the default when the key is missing (trailing spaces trimmed but one
-// kept, matching outer quotes removed, null read as ""), into `buffer`, cut to `size` - 1
-// characters and terminated whenever `size` > 0. Returns the number of characters copied.
 std::uint32_t GetString(const char* section, const char* key, const char* defaultValue,
                         char* buffer, std::uint32_t size, const char* fileName);
 

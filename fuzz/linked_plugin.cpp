@@ -1,0 +1,88 @@
+// Starts and stops the plug-in linked into a fuzz target, and answers its settings reads from
+// memory.
+#include "fuzz/linked_plugin.h"
+
+#include <algorithm>
+#include <new>
+#include <optional>
+
+#include "effects/emitter_search.h"
+#include "host/windows_api.h"
+#include "hud/gauge_drawing.h"
+#include "hud/hud_textures.h"
+#include "settings/settings.h"
+#include "shell/custom_thread.h"
+#include "shell/frame_driver.h"
+#include "sound/sound_cues.h"
+#include "standin/private_profile.h"
+
+namespace linked_plugin {
+namespace {
+
+std::optional<private_profile::Profile> settingsFile;
+// The thread lives where the library's static thread would, and is destroyed as that one is.
+alignas(CustomThread) unsigned char threadStorage[sizeof(CustomThread)];
+CustomThread* thread = nullptr;
+
+// Every variable of the plug-in at the value its library starts with.
+void ResetState() {
+  nitroGauge = kFullGauge;
+  boostStarted = false;
+  flamesOn = false;
+  gaugeDraining = false;
+  playerVehicle = 0;
+  vehicleSpeed = 0.0f;
+
+  settings = {};
+  limitMode = 0;
+  nitroEnabled = false;
+  std::fill(std::begin(customSlots), std::end(customSlots), CustomSlot{});
+  settingsPending = 1;
+
+  FlameHandles = {};
+  BurstHandles = {};
+
+  displayedFill = 0.0f;
+  std::fill(std::begin(levelText), std::end(levelText), '\0');
+  fillStarted = false;
+  hudLoaded = 0;
+  hudDictionary = 0;
+  fillTexture = 0;
+  outlineTexture = 0;
+  backTexture = 0;
+
+  boostSoundPlaying = false;
+  hostSoundId = 0;
+}
+
+}  // namespace
+
+// In the library's order: the state as mapped, the Defaults read, the thread built, the entry.
+void Start(std::string_view settingsFileBytes) {
+  settingsFile.emplace(settingsFileBytes);
+  ResetState();
+  ReadDefaultSettings();
+  thread = new (threadStorage) CustomThread();
+  ScriptHookManager::RegisterThread(thread);
+}
+
+void Stop() {
+  if (thread != nullptr) thread->CustomThread::~CustomThread();
+  thread = nullptr;
+  settingsFile.reset();
+}
+
+}  // namespace linked_plugin
+
+// The plug-in's only settings file is the one given to the start, whatever name it asks for.
+// These definitions take the place of the stand-in library's, which read the file.
+std::uint32_t GetPrivateProfileIntA(const char* section, const char* key, std::int32_t defaultValue,
+                                    const char*) {
+  return linked_plugin::settingsFile->Int(section, key, defaultValue);
+}
+
+std::uint32_t GetPrivateProfileStringA(const char* section, const char* key,
+                                       const char* defaultValue, char* buffer, std::uint32_t size,
+                                       const char*) {
+  return linked_plugin::settingsFile->String(section, key, defaultValue, buffer, size);
+}

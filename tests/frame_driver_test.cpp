@@ -58,6 +58,8 @@ TEST_P(FrameDriver, LimitModeDrainsTheGaugeToEmptyAndRefillsItWhileRolling) {
 
   EXPECT_EQ(RunFramesUntil([&] { return !Pushed(); }, 200), 93)
       << "the boost acts on 92 consecutive frames";
+  EXPECT_TRUE(host().Resources().RunningEffects().empty())
+      << "a low gauge stops the flames and the bursts";
   EXPECT_EQ(sim::TextArg(host().CallsNamed("DisplayTextWithString").at(91), 3), "44")
       << "the last push and the low-gauge step of that frame leave about 44.2";
   EXPECT_EQ(RunFramesUntil([&] { return Readout() == "0"; }, 200), 72)
@@ -74,6 +76,9 @@ TEST_P(FrameDriver, LimitModeDrainsTheGaugeToEmptyAndRefillsItWhileRolling) {
   EXPECT_FALSE(Pushed()) << "473 refill frames stay at or below 45";
   Drive(kFast, false);
   host().RunFrame();
+  EXPECT_TRUE(host().Resources().RunningEffects().empty());
+  host().RunFrame();
+  EXPECT_FALSE(host().Resources().RunningEffects().empty()) << "past 45 the flames come back";
   Drive(kFast, true);
   host().RunFrame();
   EXPECT_TRUE(Pushed()) << "the 474th refill frame passes 45";
@@ -93,6 +98,7 @@ TEST_P(FrameDriver, SpeedThresholdsAreStrict) {
     bool flamesStopped;
   } cases[] = {
       {kLimitSettings, 12.0f, false, false, false},
+      {kLimitSettings, std::nextafter(12.0f, 13.0f), false, true, true},
       {kLimitSettings, 12.25f, false, true, true},
       {kLimitSettings, 12.5f, false, true, false},
       {kLimitSettings, aboveBoostSpeed, true, true, false},

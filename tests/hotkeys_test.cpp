@@ -117,6 +117,15 @@ TEST_P(Hotkeys, TheRefillKeyFillsADrainedGauge) {
   PressForAFrame({kT});
   host().RunFrame();
   EXPECT_EQ(sim::TextArg(LastFrame("DisplayTextWithString").at(0), 3), "100");
+
+  // Refilled while driving fast: the refill puts the flames out and the next frame lights them.
+  game().vehicle.speed = 20.0f;
+  host().RunFrames(10);
+  ASSERT_FALSE(host().Resources().RunningEffects().empty());
+  PressForAFrame({kT});
+  EXPECT_TRUE(host().Resources().RunningEffects().empty());
+  host().RunFrame();
+  EXPECT_FALSE(host().Resources().RunningEffects().empty());
 }
 
 // A held combination acts, stays locked while the timer is at most 250, re-arms on the first
@@ -179,6 +188,7 @@ TEST_P(Hotkeys, DisablingStopsEverythingTheBoostHolds) {
             (std::vector<std::string>{"ResetTimer", "PlaySoundA", "StopEffect", "ReleaseTexture",
                                       "RemoveTextureDictionary", "StopSound", "ReleaseSoundId",
                                       "ReleaseAudioBank", "SetHostSwitch", "ShowMessage"}));
+  EXPECT_EQ(sim::IntArg(LastFrame("ResetTimer").at(0), 0), 0) << "the lock-out counts from 0";
   EXPECT_EQ(host().CurrentWave().name, "");
   EXPECT_TRUE(host().HostSwitch());
   EXPECT_TRUE(host().Resources().RunningEffects().empty());

@@ -59,10 +59,19 @@ std::string FamilyName(EffectFamily family) {
   }
 }
 
+// Appended piece by piece: GCC 12 at -O3 reports a false -Wrestrict for a literal followed by a
+// temporary string.
 std::string Label(const PlacedEffect& effect) {
   std::string text = FamilyName(effect.family);
-  text += " " + std::to_string(effect.number) + " · " + effect.source;
-  if (effect.requiredExtra != 0) text += " (extra " + std::to_string(effect.requiredExtra) + ")";
+  text += ' ';
+  text += std::to_string(effect.number);
+  text += " · ";
+  text += effect.source;
+  if (effect.requiredExtra != 0) {
+    text += " (extra ";
+    text += std::to_string(effect.requiredExtra);
+    text += ')';
+  }
   return text;
 }
 

@@ -67,7 +67,8 @@ TEST_P(BadScenario, IsRefusedWithTheFileTheLineAndTheProblem) {
   const SimulatorOutcome outcome = RunSimulator("--quiet --scenario " + file.string());
 
   EXPECT_EQ(outcome.status, kBadInput) << outcome.output;
-  const std::string place = file.string() + (bad.line ? ":" + std::to_string(bad.line) + ":" : ":");
+  std::string place = file.string() + ":";
+  if (bad.line) place += std::to_string(bad.line) + ":";
   EXPECT_NE(outcome.output.find(place), std::string::npos)
       << "expected " << place << " in: " << outcome.output;
   EXPECT_NE(outcome.output.find(bad.problem), std::string::npos) << outcome.output;

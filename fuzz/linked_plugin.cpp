@@ -1,5 +1,4 @@
-// Starts and stops the plug-in linked into a fuzz target, and answers its settings reads from
-// memory.
+// Starts and stops the plug-in linked into a fuzz target.
 #include "fuzz/linked_plugin.h"
 
 #include <algorithm>
@@ -7,7 +6,6 @@
 #include <optional>
 
 #include "effects/emitter_search.h"
-#include "host/windows_api.h"
 #include "hud/gauge_drawing.h"
 #include "hud/hud_textures.h"
 #include "settings/settings.h"
@@ -66,6 +64,10 @@ void Start(std::string_view settingsFileBytes) {
   ScriptHookManager::RegisterThread(thread);
 }
 
+const private_profile::Profile& SettingsFile() {
+  return *settingsFile;
+}
+
 void Stop() {
   if (thread != nullptr) thread->CustomThread::~CustomThread();
   thread = nullptr;
@@ -73,16 +75,3 @@ void Stop() {
 }
 
 }  // namespace linked_plugin
-
-// The plug-in's only settings file is the one given to the start, whatever name it asks for.
-// These definitions take the place of the stand-in library's, which read the file.
-std::uint32_t GetPrivateProfileIntA(const char* section, const char* key, std::int32_t defaultValue,
-                                    const char*) {
-  return linked_plugin::settingsFile->Int(section, key, defaultValue);
-}
-
-std::uint32_t GetPrivateProfileStringA(const char* section, const char* key,
-                                       const char* defaultValue, char* buffer, std::uint32_t size,
-                                       const char*) {
-  return linked_plugin::settingsFile->String(section, key, defaultValue, buffer, size);
-}

@@ -1,7 +1,14 @@
 // The script hook's surface: the only part of the outside library that the plug-in knows.
 // The hook exports the thread base class, thread registration and the native invocation; the
-// plug-in imports them by name. The record layout and the virtual slot order belong to the hook
-// and are fixed: on 32-bit Windows they must match it byte for byte.
+// plug-in imports them. The record layout and the virtual slot order belong to the hook and are
+// fixed: on 32-bit Windows they must match it byte for byte.
+//
+// The hook is built by the platform's own compiler (the Microsoft C++ ABI), the Windows plug-in
+// by GCC. The two agree on what matters here: members use thiscall (GCC's default for MinGW's
+// i686 target since 4.7), virtual slots follow the order of declaration, and static members use
+// cdecl. They differ in names, so the Windows import library binds each declaration below to the
+// hook's decorated name in script_hook.def, beside this header: a different hook version changes
+// those two files and nothing else.
 #pragma once
 
 #include <cstddef>
@@ -67,7 +74,8 @@ using NativeHandler = void (*)(NativeContext* context);
 // The hook's script-thread base class. The virtual slots are in the hook's order: the per-frame
 // handler, three hooks the plug-in inherits unchanged, and last the destructor slot, which takes
 // a delete flag (bit 0: free the storage) and returns the object's address. The destructor slot
-// is an ordinary virtual function so that every compiler lays it out as one slot.
+// is an ordinary virtual function because the Microsoft ABI gives a virtual destructor one slot
+// of exactly this shape, where GCC would lay out two.
 class SCRIPTHOOK_API ScriptThread {
  public:
   ScriptThread();
@@ -75,7 +83,8 @@ class SCRIPTHOOK_API ScriptThread {
   ScriptThread(const ScriptThread&) = delete;
   ScriptThread& operator=(const ScriptThread&) = delete;
 
-  void SetName(const char* name);
+  // The hook takes the name as writable text, so callers pass text they own, never a literal.
+  void SetName(char* name);
 
   virtual void OnFrame() = 0;
   virtual void RunScript();
@@ -84,7 +93,11 @@ class SCRIPTHOOK_API ScriptThread {
   virtual ScriptThread* DeletingDestructor(unsigned int deleteFlags);
 
  private:
-  // The hook's own part of every thread object; the plug-in never touches it.
+  // The hook's own part of every thread object, which its constructor, SetName and destructor
+  // write; the plug-in never touches it. The plug-in's own fields follow it, so it must be at
+  // least as large as the hook's, or the hook would write over them: the hook checked keeps one
+  // pointer after the table pointer (an object of 8 bytes); the rest is room for a hook version
+  // that keeps more.
   unsigned char hookPart[64];
 };
 

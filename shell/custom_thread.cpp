@@ -6,8 +6,13 @@
 #include "shell/frame_driver.h"
 #include "shell/hotkeys.h"
 
+namespace {
+// The hook takes the name as writable text.
+char threadName[] = "Nitro";
+}  // namespace
+
 CustomThread::CustomThread() {
-  SetName("Nitro");
+  SetName(threadName);
   keyLock = 0;
 }
 

@@ -1,4 +1,5 @@
-// The plug-in loader on Linux: dlopen, the exported entry, dlclose.
+// The plug-in loader on Linux: dlopen, the exported entry, dlclose. The entry is called here
+// between them, as the system loader calls it on Windows.
 #include <dlfcn.h>
 
 #include <stdexcept>
@@ -7,6 +8,10 @@
 #include "simhost/plugin_library.h"
 
 namespace sim {
+namespace {
+constexpr std::uint32_t kProcessDetach = 0;
+constexpr std::uint32_t kProcessAttach = 1;
+}  // namespace
 
 PluginLibrary::~PluginLibrary() {
   if (module_ != nullptr) dlclose(module_);
@@ -25,13 +30,16 @@ void PluginLibrary::Open(const std::string& path, EntryObserver observer) {
   entry_ = entry;
   path_ = path;
   observer_ = std::move(observer);
+  CallEntry(kProcessAttach);
 }
 
 void PluginLibrary::Close() {
   if (module_ == nullptr) return;
+  const std::int32_t answer = entry_(module_, kProcessDetach, nullptr);
   dlclose(module_);
   module_ = nullptr;
   entry_ = nullptr;
+  observer_(kProcessDetach, answer);
   if (void* still = dlopen(path_.c_str(), RTLD_NOW | RTLD_NOLOAD)) {
     dlclose(still);
     throw std::runtime_error(path_ + " stayed loaded after closing");

@@ -2,8 +2,11 @@
 // themselves. The system loader tells the harness when the library is mapped and its imports are
 // bound, before its start-up code runs (a DLL load notification). At that moment the harness
 // points the plug-in's import-table entries of the four system functions at its recorders, so
-// that the settings reads of the static initialisation are seen too, and routes the entry,
-// DllMain, through an observer, so that each of its returns is reported as it happens.
+// that the settings reads of the static initialisation are seen too, and routes the library's
+// entry point through an observer, so that each of its returns is reported as it happens. The
+// plug-in exports nothing, so the entry point is found in the image's header: the runtime's
+// start-up routine, which calls DllMain for every reason, after the static initialisation for
+// process attach and before the static destructors for process detach.
 #include <windows.h>
 #include <winternl.h>
 
@@ -20,7 +23,6 @@ namespace sim {
 namespace {
 
 constexpr ULONG kDllLoaded = 1;
-constexpr char kEntryName[] = "DllMain";
 
 struct DllNotification {
   ULONG flags;
@@ -74,10 +76,19 @@ std::int32_t SIM_ENTRY_CALL ObservedEntry(void* module, std::uint32_t reason, vo
   return answer;
 }
 
+template <typename T>
+T* At(HMODULE module, DWORD offset) {
+  return reinterpret_cast<T*>(reinterpret_cast<std::uint8_t*>(module) + offset);
+}
+
+const IMAGE_NT_HEADERS* HeadersOf(HMODULE module) {
+  return At<IMAGE_NT_HEADERS>(module, At<IMAGE_DOS_HEADER>(module, 0)->e_lfanew);
+}
+
 void RouteEntry(HMODULE module) {
-  const FARPROC entry = GetProcAddress(module, kEntryName);
-  if (entry == nullptr) return;
-  route.entry = reinterpret_cast<std::uint8_t*>(entry);
+  const DWORD entry = HeadersOf(module)->OptionalHeader.AddressOfEntryPoint;
+  if (entry == 0) return;
+  route.entry = At<std::uint8_t>(module, entry);
   std::memcpy(route.original.data(), route.entry, kJumpSize);
   const auto target = reinterpret_cast<std::uintptr_t>(&ObservedEntry);
   const auto distance = target - (reinterpret_cast<std::uintptr_t>(route.entry) + kJumpSize);
@@ -86,17 +97,11 @@ void RouteEntry(HMODULE module) {
   WriteProtected(route.entry, route.jump.data(), kJumpSize);
 }
 
-template <typename T>
-T* At(HMODULE module, DWORD offset) {
-  return reinterpret_cast<T*>(reinterpret_cast<std::uint8_t*>(module) + offset);
-}
-
 // Every import-table entry of the plug-in that names one of the recorded system functions is
 // pointed at the recorder, whichever library it was bound to.
 void RedirectSystemImports(HMODULE module) {
-  const auto* headers = At<IMAGE_NT_HEADERS>(module, At<IMAGE_DOS_HEADER>(module, 0)->e_lfanew);
   const IMAGE_DATA_DIRECTORY& imports =
-      headers->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
+      HeadersOf(module)->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
   if (imports.VirtualAddress == 0) return;
   for (auto* library = At<IMAGE_IMPORT_DESCRIPTOR>(module, imports.VirtualAddress);
        library->Name != 0; ++library) {
@@ -163,7 +168,7 @@ void PluginLibrary::Open(const std::string& path, EntryObserver observer) {
   }
   if (route.entry == nullptr) {
     FreeLibrary(module);
-    throw std::runtime_error(path + " has no entry DllMain");
+    throw std::runtime_error(path + " has no entry point");
   }
   module_ = module;
   entry_ = reinterpret_cast<PluginEntry>(route.entry);

@@ -11,15 +11,13 @@
 #include <stdexcept>
 
 #include "simhost/native_catalogue.h"
-#include "simhost/thread_slots.h"
+#include "simhost/script_hook_driver.h"
 
 namespace sim {
 namespace {
 
 SimHost* activeHost = nullptr;
 
-constexpr std::uint32_t kProcessDetach = 0;
-constexpr std::uint32_t kProcessAttach = 1;
 constexpr std::int32_t kBoostPad = 0;
 constexpr std::int32_t kBoostControl = 51;
 constexpr std::uint32_t kAsyncFlag = 0x1;
@@ -177,13 +175,12 @@ void SimHost::Load(Build build) {
   Load(PluginPath(build));
 }
 
-// Where the system loader calls the entry itself (Windows), the host only records it.
 void SimHost::Load(const std::string& libraryPath) {
   frame_ = 0;
+  PrepareScriptHook(std::filesystem::path(libraryPath).parent_path());
   library_.Open(libraryPath, [this](std::uint32_t reason, std::int32_t answer) {
     Record({frame_, "DllMain", 0, {static_cast<std::int32_t>(reason)}, answer});
   });
-  if (!PluginLibrary::kLoaderCallsEntry) CallEntry(kProcessAttach);
 }
 
 std::int32_t SimHost::CallEntry(std::uint32_t reason) {
@@ -194,16 +191,20 @@ void SimHost::RunFrame() {
   if (thread_ == nullptr) throw std::logic_error("no script thread is registered");
   ++frame_;
   state_.timer += state_.frameMilliseconds;
-  CallFrameSlot(thread_);
+  HookRunsFrame(thread_);
 }
 
 void SimHost::RunFrames(int count) {
   for (int index = 0; index < count; ++index) RunFrame();
 }
 
+void SimHost::EndThread() {
+  if (thread_ == nullptr) throw std::logic_error("no script thread is registered");
+  HookEndsThread(thread_);
+}
+
 void SimHost::Unload() {
   if (!library_.IsOpen()) return;
-  if (!PluginLibrary::kLoaderCallsEntry) CallEntry(kProcessDetach);
   thread_ = nullptr;
   library_.Close();
 }
@@ -216,6 +217,7 @@ void SimHost::Restart() {
   frame_ = 0;
   trace_.clear();
   protocolFaults_.clear();
+  constructedThread_ = nullptr;
   thread_ = nullptr;
   threadName_.clear();
   wave_ = {};
@@ -256,11 +258,21 @@ void SimHost::ReportProtocolFault(std::string what) {
   protocolFaults_.push_back(std::move(what));
 }
 
-void SimHost::ThreadConstructed(ScriptThread*) {
+void SimHost::ThreadConstructed(ScriptThread* thread) {
+  constructedThread_ = thread;
   Record({frame_, "ScriptThread::ScriptThread", 0, {}, std::nullopt});
 }
 
-void SimHost::ThreadNamed(ScriptThread*, const char* name) {
+// The hook's members receive the object's address as the plug-in passes it; another address
+// means the two sides disagree on how a member is called.
+void SimHost::CheckConstructed(ScriptThread* thread, const char* what) {
+  if (thread != constructedThread_) {
+    ReportProtocolFault(std::string(what) + " on an object that was not constructed as a thread");
+  }
+}
+
+void SimHost::ThreadNamed(ScriptThread* thread, const char* name) {
+  CheckConstructed(thread, "ScriptThread::SetName");
   threadName_ = name ? name : "";
   Record({frame_, "ScriptThread::SetName", 0, {TextValue(name)}, std::nullopt});
 }
@@ -271,6 +283,7 @@ void SimHost::ThreadDestroyed(ScriptThread* thread) {
 }
 
 void SimHost::RegisterThread(ScriptThread* thread) {
+  CheckConstructed(thread, "ScriptHookManager::RegisterThread");
   if (thread_ != nullptr) ReportProtocolFault("a second script thread was registered");
   thread_ = thread;
   Record({frame_, "ScriptHookManager::RegisterThread", 0, {}, std::nullopt});

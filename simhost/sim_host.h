@@ -59,9 +59,11 @@ class SimHost : public PlatformBackend {
   void Load(const std::string& libraryPath);
   // The entry with `reason`, as the loader calls it for thread attach (2) and detach (3).
   std::int32_t CallEntry(std::uint32_t reason);
-  // Advances the host timer and calls the registered thread's per-frame slot.
+  // Advances the host timer; the hook calls the registered thread's per-frame slot.
   void RunFrame();
   void RunFrames(int count);
+  // The hook ends the registered thread: its destructor slot with the delete flag clear.
+  void EndThread();
   // The entry with reason 0 (process detach), then unmapping, which runs the static destructors.
   void Unload();
   bool Loaded() const { return library_.IsOpen(); }
@@ -110,6 +112,7 @@ class SimHost : public PlatformBackend {
   void Record(TraceCall call);
   void ReportProtocolFault(std::string what);
   bool Recording() const { return keepTrace_ || listener_ != nullptr; }
+  void CheckConstructed(ScriptThread* thread, const char* what);
 
   GameState state_;
   Keyboard keyboard_;
@@ -122,6 +125,7 @@ class SimHost : public PlatformBackend {
   bool keepTrace_ = true;
   std::function<void(const TraceCall&)> listener_;
   std::vector<std::string> protocolFaults_;
+  ScriptThread* constructedThread_ = nullptr;
   ScriptThread* thread_ = nullptr;
   std::string threadName_;
   WaveSound wave_;

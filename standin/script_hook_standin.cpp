@@ -33,7 +33,7 @@ ScriptThread::~ScriptThread() {
   if (auto* host = Backend("ScriptThread destructor")) host->ThreadDestroyed(this);
 }
 
-void ScriptThread::SetName(const char* name) {
+void ScriptThread::SetName(char* name) {
   std::strncpy(reinterpret_cast<char*>(hookPart), name, sizeof hookPart - 1);
   if (auto* host = Backend("ScriptThread::SetName")) host->ThreadNamed(this, name);
 }

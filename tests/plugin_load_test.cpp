@@ -49,12 +49,14 @@ TEST_P(PluginLoad, TheEntryRegistersOnlyOnProcessAttachAndNeverFails) {
   EXPECT_TRUE(host.Anomalies().empty());
 
   host.Unload();
-  const auto entries = host.CallsNamed("DllMain");
-  ASSERT_FALSE(entries.empty());
-  EXPECT_EQ(sim::IntArg(entries.back(), 0), 0);
-  EXPECT_EQ(std::get<std::int32_t>(*entries.back().answer), 1);
-  EXPECT_EQ(host.Trace().back().name, "ScriptThread::~ScriptThread")
-      << "the thread is destroyed by the unload, after the entry";
+  const auto& trace = host.Trace();
+  ASSERT_GE(trace.size(), 2u);
+  const sim::TraceCall& entry = trace.back();
+  EXPECT_EQ(entry.name, "DllMain");
+  EXPECT_EQ(sim::IntArg(entry, 0), 0);
+  EXPECT_EQ(std::get<std::int32_t>(*entry.answer), 1);
+  EXPECT_EQ(trace[trace.size() - 2].name, "ScriptThread::~ScriptThread")
+      << "the unload destroys the thread; the entry is recorded once the unload is done";
 }
 
 TEST_P(PluginLoad, EveryLoadStartsFromFreshState) {

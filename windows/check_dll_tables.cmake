@@ -1,27 +1,46 @@
 # Reads the import and export tables of the Windows libraries with MinGW's objdump and checks what
 # a user installs: each plug-in needs only system libraries and the script hook (no MinGW runtime
-# DLL beside it), exports its entry alone, and only nitro asks the hook for the alternate-hash
-# lookup; the stand-in hook exports exactly what nitro imports from it and needs only system
-# libraries itself.
+# DLL beside it), imports from the hook exactly the hook's decorated names it uses (only nitro the
+# alternate-hash lookup), and exports nothing (GNU ld gives every DLL an export directory; theirs
+# lists no function and no name). The stand-in hook exports those names, as the real
+# hook's compiler decorates them, beside its own plumbing for the harness, and needs no library.
 #
 #   cmake -DOBJDUMP=i686-w64-mingw32-objdump -DDIR=<folder of the DLLs> -P check_dll_tables.cmake
 cmake_minimum_required(VERSION 3.25)
 
 set(SYSTEM_LIBRARIES KERNEL32.DLL USER32.DLL WINMM.DLL MSVCRT.DLL)
 set(HOOK_LIBRARY SCRIPTHOOK.DLL)
-set(ALTERNATE_LOOKUP _ZN4Game33GetNativeAddressFromAlternateHashEj)
+# The hook's names as its compiler decorates them, written out here rather than read from the
+# binding, so that a slip in the binding shows.
+set(LEGACY_HOOK_IMPORTS
+  "??0ScriptThread@@QAE@XZ"
+  "??1ScriptThread@@UAE@XZ"
+  "?SetName@ScriptThread@@IAEXPAD@Z"
+  "?RunScript@ScriptThread@@MAEXXZ"
+  "?OnStart@ScriptThread@@MAEXXZ"
+  "?OnKill@ScriptThread@@MAEXXZ"
+  "?RegisterThread@ScriptHookManager@@SAXPAVScriptThread@@@Z"
+  "?SpeedyInvoke@NativeInvoke@@CAXPAVNativeContext@@I@Z"
+)
+set(NITRO_HOOK_IMPORTS ${LEGACY_HOOK_IMPORTS} "?GetNativeAddressFromAlternateHash@Game@@SAPAXI@Z")
+set(HARNESS_PLUMBING ConnectScriptHookHarness RunScriptHookFrame EndScriptHookThread)
 set(failures "")
 
 macro(fail message)
   list(APPEND failures "${message}")
 endmacro()
 
-# Sets <prefix>_LIBRARIES (upper case), <prefix>_IMPORTS_<LIBRARY> and <prefix>_EXPORTS.
+# Sets <prefix>_LIBRARIES (upper case), <prefix>_IMPORTS_<LIBRARY>, <prefix>_EXPORTS (the names,
+# sorted) and <prefix>_EXPORTED (how many functions the export directory lists).
 function(read_tables file prefix)
   execute_process(COMMAND ${OBJDUMP} -p ${DIR}/${file} OUTPUT_VARIABLE text
                   RESULT_VARIABLE result ERROR_VARIABLE error)
   if(NOT result EQUAL 0)
     message(FATAL_ERROR "cannot read ${file}: ${error}")
+  endif()
+  set(exported 0)
+  if(text MATCHES "\n\tExport Address Table[ \t]+([0-9a-fA-F]+)\n")
+    math(EXPR exported "0x${CMAKE_MATCH_1}")
   endif()
   string(REPLACE ";" "," text "${text}")
   string(REPLACE "\n" ";" lines "${text}")
@@ -38,16 +57,18 @@ function(read_tables file prefix)
     elseif(line STREQUAL "")
       set(section "")
     elseif(section STREQUAL "EXPORTS" AND line MATCHES "^\t\\[ *[0-9]+\\] (.+)$")
-      list(APPEND exports ${CMAKE_MATCH_1})
+      list(APPEND exports "${CMAKE_MATCH_1}")
     elseif(section AND line MATCHES "^\t[0-9a-f]+\t +[0-9]+  (.+)$")
-      list(APPEND imports_${section} ${CMAKE_MATCH_1})
+      list(APPEND imports_${section} "${CMAKE_MATCH_1}")
     endif()
   endforeach()
+  list(SORT exports)
   set(${prefix}_LIBRARIES ${libraries} PARENT_SCOPE)
-  set(${prefix}_EXPORTS ${exports} PARENT_SCOPE)
+  set(${prefix}_EXPORTS "${exports}" PARENT_SCOPE)
+  set(${prefix}_EXPORTED ${exported} PARENT_SCOPE)
   foreach(library IN LISTS libraries)
     list(SORT imports_${library})
-    set(${prefix}_IMPORTS_${library} ${imports_${library}} PARENT_SCOPE)
+    set(${prefix}_IMPORTS_${library} "${imports_${library}}" PARENT_SCOPE)
   endforeach()
 endfunction()
 
@@ -60,11 +81,23 @@ function(check_libraries file prefix allowed)
   set(failures "${failures}" PARENT_SCOPE)
 endfunction()
 
+# Fails unless the two lists hold the same names, whatever their order.
+function(check_same_names what actual expected)
+  list(SORT actual)
+  list(SORT expected)
+  if(NOT actual STREQUAL expected)
+    string(JOIN " " actualText ${actual})
+    string(JOIN " " expectedText ${expected})
+    fail("${what} [${actualText}] instead of [${expectedText}]")
+  endif()
+  set(failures "${failures}" PARENT_SCOPE)
+endfunction()
+
 foreach(plugin nitro boostlegacy)
   read_tables(${plugin}.dll ${plugin})
   check_libraries(${plugin}.dll ${plugin} "${SYSTEM_LIBRARIES};${HOOK_LIBRARY}")
-  if(NOT ${plugin}_EXPORTS STREQUAL "DllMain")
-    fail("${plugin}.dll exports '${${plugin}_EXPORTS}' instead of its entry DllMain alone")
+  if(NOT ${plugin}_EXPORTED EQUAL 0 OR ${plugin}_EXPORTS)
+    fail("${plugin}.dll exports ${${plugin}_EXPORTED} functions, named '${${plugin}_EXPORTS}'")
   endif()
   foreach(needed KERNEL32.DLL:GetPrivateProfileIntA KERNEL32.DLL:GetPrivateProfileStringA
                  USER32.DLL:GetAsyncKeyState WINMM.DLL:PlaySoundA)
@@ -76,30 +109,21 @@ foreach(plugin nitro boostlegacy)
     endif()
   endforeach()
 endforeach()
-
-if(NOT ALTERNATE_LOOKUP IN_LIST nitro_IMPORTS_${HOOK_LIBRARY})
-  fail("nitro.dll does not import the alternate-hash lookup")
-endif()
-if(ALTERNATE_LOOKUP IN_LIST boostlegacy_IMPORTS_${HOOK_LIBRARY})
-  fail("boostlegacy.dll imports the alternate-hash lookup")
-endif()
-set(legacy_hook_imports ${nitro_IMPORTS_${HOOK_LIBRARY}})
-list(REMOVE_ITEM legacy_hook_imports ${ALTERNATE_LOOKUP})
-if(NOT boostlegacy_IMPORTS_${HOOK_LIBRARY} STREQUAL legacy_hook_imports)
-  fail("the two builds differ in their hook imports by more than the alternate-hash lookup")
-endif()
+check_same_names("nitro.dll imports from the hook" "${nitro_IMPORTS_${HOOK_LIBRARY}}"
+                 "${NITRO_HOOK_IMPORTS}")
+check_same_names("boostlegacy.dll imports from the hook" "${boostlegacy_IMPORTS_${HOOK_LIBRARY}}"
+                 "${LEGACY_HOOK_IMPORTS}")
 
 read_tables(ScriptHook.dll hook)
-check_libraries(ScriptHook.dll hook "${SYSTEM_LIBRARIES}")
-list(SORT hook_EXPORTS)
-if(NOT hook_EXPORTS STREQUAL nitro_IMPORTS_${HOOK_LIBRARY})
-  string(JOIN " " exported ${hook_EXPORTS})
-  string(JOIN " " imported ${nitro_IMPORTS_${HOOK_LIBRARY}})
-  fail("ScriptHook.dll exports [${exported}], nitro.dll imports from it [${imported}]")
+if(hook_LIBRARIES)
+  fail("ScriptHook.dll needs ${hook_LIBRARIES}; the stand-in hook needs no library")
 endif()
+check_same_names("ScriptHook.dll exports" "${hook_EXPORTS}"
+                 "${NITRO_HOOK_IMPORTS};${HARNESS_PLUMBING}")
 
 if(failures)
   list(JOIN failures "\n  " report)
   message(FATAL_ERROR "DLL tables:\n  ${report}")
 endif()
-message(STATUS "DLL tables: both plug-ins and the hook import and export what they should")
+message(STATUS "DLL tables: both plug-ins import the hook's decorated names and export nothing; "
+               "the hook exports them")

@@ -195,8 +195,19 @@ void EntryReasons(SimHost& host, sim::Build build) {
   BoostPress(host, 2, 1);
 }
 
+// The hook ends the thread through its destructor slot with the delete flag clear; the unload
+// then runs the thread's static destructor as always.
+void ThreadEndedByTheHook(SimHost& host, sim::Build build) {
+  host.WriteSettings(kEnabled);
+  host.Load(build);
+  Drive(host, kTableModel, kBoostSpeed);
+  BoostPress(host, 2, 1);
+  host.EndThread();
+}
+
 constexpr Scenario kScenarios[] = {
     {"entry_reasons", &EntryReasons},
+    {"thread_ended_by_the_hook", &ThreadEndedByTheHook},
     {"boost_with_gauge_in_limit_mode", &BoostWithGaugeInLimitMode},
     {"hotkeys", &Hotkeys},
     {"on_foot_and_back", &OnFootAndBack},

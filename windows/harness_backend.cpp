@@ -1,7 +1,6 @@
-// The harness's end of the seam to the stand-in hook. The simulated host installs itself as the
-// backend here; the hook, loaded as a dependency of the plug-in, finds it through the function
-// this program exports (see script_hook_backend.cpp), since the hook exports nothing but the
-// surface the plug-in imports.
+// The harness's backend: the simulated host installs itself here, and the stand-in hook's calls
+// (see simhost/script_hook_driver_windows.cpp) and the system call recorders pass everything on
+// to it.
 #include "standin/platform_backend.h"
 
 namespace {
@@ -13,9 +12,5 @@ void SetPlatformBackend(PlatformBackend* newBackend) {
 }
 
 PlatformBackend* CurrentPlatformBackend() {
-  return backend;
-}
-
-extern "C" __declspec(dllexport) PlatformBackend* HarnessPlatformBackend() {
   return backend;
 }

@@ -1,0 +1,22 @@
+// The script hook's part in running a plug-in's thread: once per frame it calls the registered
+// thread's per-frame handler, and when it ends a thread it calls the thread's virtual destructor
+// with the delete flag clear. On Linux the simulated host plays the hook and calls the slots by
+// number, as the hook does; on Windows the stand-in ScriptHook.dll, built by the Microsoft-ABI
+// compiler, does it through its own declaration of the thread class.
+#pragma once
+
+#include <filesystem>
+
+#include "host/script_hook.h"
+
+namespace sim {
+
+// Makes the hook ready before a plug-in from `pluginFolder` is loaded and binds to it. On Windows
+// the stand-in hook beside the plug-ins is loaded once and stays loaded, as in the game.
+void PrepareScriptHook(const std::filesystem::path& pluginFolder);
+
+// Throws std::logic_error when the hook has another thread registered than `thread`.
+void HookRunsFrame(ScriptThread* thread);
+void HookEndsThread(ScriptThread* thread);
+
+}  // namespace sim

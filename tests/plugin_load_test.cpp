@@ -75,6 +75,31 @@ TEST_P(PluginLoad, EveryLoadStartsFromFreshState) {
       << "the custom slots are pending again on the first frame of a new load";
 }
 
+// The hook's members receive the object's address as the plug-in passes it; were the two to
+// disagree on how a member is called, the hook would see another address.
+TEST(HookProtocol, MembersCalledOnAnotherObjectThanTheConstructedThreadAreReported) {
+  sim::SimHost host;
+  alignas(ScriptThread) unsigned char objects[2][sizeof(ScriptThread)];
+  auto* constructed = reinterpret_cast<ScriptThread*>(objects[0]);
+  auto* other = reinterpret_cast<ScriptThread*>(objects[1]);
+  char name[] = "Nitro";
+
+  host.ThreadConstructed(constructed);
+  host.ThreadNamed(constructed, name);
+  host.RegisterThread(constructed);
+  EXPECT_TRUE(host.Anomalies().empty());
+
+  host.ThreadNamed(other, name);
+  host.RegisterThread(other);
+  EXPECT_EQ(host.Anomalies(),
+            (std::vector<std::string>{
+                "ScriptThread::SetName on an object that was not constructed as a thread",
+                "ScriptHookManager::RegisterThread on an object that was not constructed as a "
+                "thread",
+                "a second script thread was registered",
+            }));
+}
+
 INSTANTIATE_TEST_SUITE_P(Builds, PluginLoad,
                          ::testing::Values(sim::Build::Nitro, sim::Build::BoostLegacy),
                          [](const auto& build) {

@@ -1,8 +1,9 @@
-# Builds the release zip: stages the plug-ins, the sample settings, the two sounds and the
-# install text in one folder named for the version, writes their SHA-256 list and zips it.
+# Builds the release zip: stages the plug-ins, the checker, the sample settings, the two sounds
+# and the install text in one folder named for the version, writes their SHA-256 list and zips
+# it. Beside the zip goes its own SHA-256 line, for the download page.
 # Run by the package-release target with -D for every input below.
-foreach(input VERSION OUTPUT STAGING INSTALL_TEMPLATE NITRO_DLL LEGACY_DLL SETTINGS LOOP_WAV
-              FADE_WAV)
+foreach(input VERSION OUTPUT STAGING INSTALL_TEMPLATE NITRO_DLL LEGACY_DLL CHECKER SETTINGS
+              LOOP_WAV FADE_WAV)
   if(NOT DEFINED ${input})
     message(FATAL_ERROR "make_package.cmake needs -D${input}=...")
   endif()
@@ -18,6 +19,7 @@ file(MAKE_DIRECTORY ${stage})
 set(packaged
   "${NITRO_DLL}|nitro.dll"
   "${LEGACY_DLL}|boostlegacy.dll"
+  "${CHECKER}|nitro-check.exe"
   "${SETTINGS}|nitro.ini"
   "${LOOP_WAV}|nitro.wav"
   "${FADE_WAV}|nitrofade.wav"
@@ -58,4 +60,7 @@ execute_process(COMMAND ${CMAKE_COMMAND} -E tar cf ${OUTPUT} --format=zip
 if(NOT zipped EQUAL 0)
   message(FATAL_ERROR "release package: zipping failed")
 endif()
+file(SHA256 ${OUTPUT} hash)
+get_filename_component(zip_name ${OUTPUT} NAME)
+file(WRITE ${OUTPUT}.sha256 "${hash}  ${zip_name}\n")
 message(STATUS "release package: ${OUTPUT}")

@@ -4,17 +4,16 @@
 #include <CLI/CLI.hpp>
 #include <iostream>
 
+#include "tools/settings_checker/launch.h"
 #include "tools/settings_checker/report_output.h"
 
 namespace {
 
 constexpr int kUnreadable = 2;
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int Check(int argc, char** argv, const std::string& defaultPath) {
   CLI::App app{"Explains a nitro.ini as the plug-in will read it."};
-  std::string path = "nitro.ini";
+  std::string path = defaultPath;
   std::string buildName = "nitro";
   bool json = false;
   app.add_option("file", path, "the settings file")->capture_default_str();
@@ -54,4 +53,13 @@ int main(int argc, char** argv) {
     checker::PrintReport(*report, std::cout);
   }
   return checker::ExitStatus(*report);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const checker::Launch launch = checker::DetectLaunch();
+  const int status = Check(argc, argv, launch.defaultPath);
+  checker::HoldWindowOpen(launch);
+  return status;
 }

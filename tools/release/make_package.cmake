@@ -15,10 +15,13 @@ set(stage ${STAGING}/${folder})
 file(REMOVE_RECURSE ${STAGING})
 file(MAKE_DIRECTORY ${stage})
 
-# Each packaged file with its name in the package.
+# Each packaged file with its name in the package. The plug-ins keep the names the build gave
+# them, which the install text quotes.
+get_filename_component(NITRO_PLUGIN ${NITRO_DLL} NAME)
+get_filename_component(LEGACY_PLUGIN ${LEGACY_DLL} NAME)
 set(packaged
-  "${NITRO_DLL}|nitro.dll"
-  "${LEGACY_DLL}|boostlegacy.dll"
+  "${NITRO_DLL}|${NITRO_PLUGIN}"
+  "${LEGACY_DLL}|${LEGACY_PLUGIN}"
   "${CHECKER}|nitro-check.exe"
   "${SETTINGS}|nitro.ini"
   "${LOOP_WAV}|nitro.wav"

@@ -16,7 +16,7 @@
 
 #if defined(_WIN32)
 #if defined(SCRIPTHOOK_STANDIN_BUILD)
-#define SCRIPTHOOK_API  // the stand-in hook lists its exports itself, exactly the plug-in's imports
+#define SCRIPTHOOK_API  // the harness, which reaches the stand-in hook only through its C seam
 #else
 #define SCRIPTHOOK_API __declspec(dllimport)
 #endif

@@ -15,7 +15,7 @@ namespace {
 
 constexpr double kMargin = 20;
 constexpr double kTitleHeight = 70;
-constexpr double kLabelColumn = 210;  // room for the labels left and right of the views
+constexpr double kLabelColumn = 250;  // room for the labels left and right of the views
 constexpr double kViewsWidth = 620;   // the car's length, with room around it
 constexpr double kMostScale = 160;    // picture pixels per world unit, at most
 constexpr double kPadding = 0.35;     // world units around the box and the emitters
@@ -59,14 +59,13 @@ std::string FamilyName(EffectFamily family) {
   }
 }
 
-// Appended piece by piece: GCC 12 at -O3 reports a false -Wrestrict for a literal followed by a
-// temporary string.
-std::string Label(const PlacedEffect& effect) {
-  std::string text = FamilyName(effect.family);
-  text += ' ';
-  text += std::to_string(effect.number);
-  text += " · ";
-  text += effect.source;
+struct LabelLine {
+  std::string text;
+  Colour colour;
+};
+
+std::string SourceText(const PlacedEffect& effect) {
+  std::string text = effect.source;
   if (effect.requiredExtra != 0) {
     text += " (extra ";
     text += std::to_string(effect.requiredExtra);
@@ -75,9 +74,60 @@ std::string Label(const PlacedEffect& effect) {
   return text;
 }
 
+// The labels of the effects that one view shows at one point: one line per source, naming the
+// families and emitter numbers ("flame, burst, splutter 1, 3 · preset") where the families
+// share the numbers, else a line per family.
+std::vector<LabelLine> PointLabels(const std::vector<const PlacedEffect*>& effects) {
+  std::vector<std::string> sources;
+  for (const PlacedEffect* effect : effects) {
+    if (std::find(sources.begin(), sources.end(), SourceText(*effect)) == sources.end())
+      sources.push_back(SourceText(*effect));
+  }
+  std::vector<LabelLine> lines;
+  for (const std::string& source : sources) {
+    std::vector<std::pair<EffectFamily, std::string>> numbers;  // per family, in family order
+    for (EffectFamily family : {EffectFamily::Flame, EffectFamily::Burst, EffectFamily::Splutter}) {
+      std::string list;
+      for (const PlacedEffect* effect : effects) {
+        if (effect->family != family || SourceText(*effect) != source) continue;
+        if (!list.empty()) list += ", ";
+        list += std::to_string(effect->number);
+      }
+      if (!list.empty()) numbers.emplace_back(family, list);
+    }
+    const bool shared = std::all_of(numbers.begin(), numbers.end(), [&](const auto& other) {
+      return other.second == numbers.front().second;
+    });
+    if (shared && numbers.size() > 1) {
+      std::string families;
+      for (const auto& [family, list] : numbers) {
+        if (!families.empty()) families += ", ";
+        families += FamilyName(family);
+      }
+      lines.push_back({families + " " + numbers.front().second + " · " + source, kInk});
+      continue;
+    }
+    for (const auto& [family, list] : numbers) {
+      lines.push_back({FamilyName(family) + " " + list + " · " + source, FamilyColour(family)});
+    }
+  }
+  return lines;
+}
+
 std::string Triple(const sim::Vec3& value) {
   char text[96];
   std::snprintf(text, sizeof text, "(%g, %g, %g)", value.x, value.y, value.z);
+  return text;
+}
+
+// Appended piece by piece: GCC 12 at -O3 reports a false -Wrestrict for a literal followed by a
+// temporary string.
+std::string Label(const PlacedEffect& effect) {
+  std::string text = FamilyName(effect.family);
+  text += ' ';
+  text += std::to_string(effect.number);
+  text += " · ";
+  text += SourceText(effect);
   return text;
 }
 
@@ -172,18 +222,32 @@ class View {
       cairo_close_path(cairo);
       cairo_fill(cairo);
     }
+    SetColour(cairo, kInk);
     cairo_arc(cairo, x, y, kPointRadius, 0, 2 * std::numbers::pi);
     cairo_fill(cairo);
   }
 
   // The labels in a column on each side, the rear half's on the left, joined to their points.
   void DrawLabels(cairo_t* cairo, const std::vector<PlacedEffect>& effects) const {
-    std::vector<const PlacedEffect*> rear, front;
-    for (const PlacedEffect& effect : effects) {
-      (X(effect.offset) < left_ + Width() / 2 ? rear : front).push_back(&effect);
+    for (const PlacedLabel& label : PlaceLabels(effects)) {
+      Colour leader = label.line.colour;
+      leader.alpha = 0.45;
+      SetColour(cairo, leader);
+      cairo_set_line_width(cairo, 0.8);
+      cairo_move_to(cairo, label.pointX, label.pointY);
+      cairo_line_to(cairo, label.textX + (label.anchor > 0 ? 3 : -3), label.textY);
+      cairo_stroke(cairo);
+      SetColour(cairo, label.line.colour);
+      DrawText(cairo, label.textX, label.textY + 4, label.line.text, kLabelText, label.anchor);
     }
-    DrawColumn(cairo, rear, left_ - kLabelGap, 1);
-    DrawColumn(cairo, front, left_ + Width() + kLabelGap, 0);
+  }
+
+  // Where the view and its labels end, whichever is lower.
+  double Bottom(const std::vector<PlacedEffect>& effects) const {
+    double bottom = top_ + Height();
+    for (const PlacedLabel& label : PlaceLabels(effects))
+      bottom = std::max(bottom, label.textY + kLabelLine / 2);
+    return bottom;
   }
 
  private:
@@ -191,24 +255,43 @@ class View {
   double AcrossLow() const { return side_ == Side::Above ? extent_.low.x : -extent_.high.z; }
   double AcrossHigh() const { return side_ == Side::Above ? extent_.high.x : -extent_.low.z; }
 
-  void DrawColumn(cairo_t* cairo, std::vector<const PlacedEffect*> effects, double x,
-                  double anchor) const {
-    std::stable_sort(effects.begin(), effects.end(),
-                     [this](auto* a, auto* b) { return Y(a->offset) < Y(b->offset); });
-    double next = top_ + kLabelLine / 2;
-    for (const PlacedEffect* effect : effects) {
-      const double y = std::max(Y(effect->offset), next);
-      next = y + kLabelLine;
-      Colour leader = FamilyColour(effect->family);
-      leader.alpha = 0.45;
-      SetColour(cairo, leader);
-      cairo_set_line_width(cairo, 0.8);
-      cairo_move_to(cairo, X(effect->offset), Y(effect->offset));
-      cairo_line_to(cairo, x + (anchor > 0 ? 3 : -3), y);
-      cairo_stroke(cairo);
-      SetColour(cairo, FamilyColour(effect->family));
-      DrawText(cairo, x, y + 4, Label(*effect), kLabelText, anchor);
+  struct PlacedLabel {
+    double pointX, pointY;  // the point it belongs to
+    double textX, textY;
+    double anchor;
+    LabelLine line;
+  };
+
+  // Effects that this view shows at one point share their labels; the labels of each column
+  // stand one under the other, each as near its point's height as the ones above allow.
+  std::vector<PlacedLabel> PlaceLabels(const std::vector<PlacedEffect>& effects) const {
+    struct Point {
+      double x, y;
+      std::vector<const PlacedEffect*> effects;
+    };
+    std::vector<Point> points;
+    for (const PlacedEffect& effect : effects) {
+      const double x = X(effect.offset), y = Y(effect.offset);
+      auto same = std::find_if(points.begin(), points.end(), [&](const Point& point) {
+        return std::fabs(point.x - x) < 0.5 && std::fabs(point.y - y) < 0.5;
+      });
+      if (same == points.end()) same = points.insert(points.end(), {x, y, {}});
+      same->effects.push_back(&effect);
     }
+    std::stable_sort(points.begin(), points.end(),
+                     [](const Point& a, const Point& b) { return a.y < b.y; });
+    std::vector<PlacedLabel> labels;
+    double next[2] = {top_ + kLabelLine / 2, top_ + kLabelLine / 2};  // rear, front column
+    for (const Point& point : points) {
+      const int column = point.x < left_ + Width() / 2 ? 0 : 1;
+      const double textX = column == 0 ? left_ - kLabelGap : left_ + Width() + kLabelGap;
+      for (const LabelLine& line : PointLabels(point.effects)) {
+        const double textY = std::max(point.y, next[column]);
+        next[column] = textY + kLabelLine;
+        labels.push_back({point.x, point.y, textX, textY, column == 0 ? 1.0 : 0.0, line});
+      }
+    }
+    return labels;
   }
 
   Side side_;
@@ -247,8 +330,8 @@ void WriteExhaustPicture(const ExhaustEmitters& probed, const sim::Box& box,
   const double left = kMargin + kLabelColumn;
   const View above(View::Side::Above, extent, scale, left, kTitleHeight + kViewHeading);
   const View right(View::Side::Right, extent, scale, left,
-                   above.Top() + above.Height() + kViewGap + kViewHeading);
-  const double listTop = right.Top() + right.Height() + kViewGap;
+                   above.Bottom(emitters.effects) + kViewGap + kViewHeading);
+  const double listTop = right.Bottom(emitters.effects) + kViewGap;
   const std::size_t listLines = emitters.effects.size() + 1;  // and a line for a note
   const double width = 2 * (kMargin + kLabelColumn) + above.Width();
   const double height = listTop + listLines * kListLine + kMargin;
@@ -268,7 +351,9 @@ void WriteExhaustPicture(const ExhaustEmitters& probed, const sim::Box& box,
              kListText);
     for (const View* view : {&above, &right}) {
       view->DrawFrame(cairo, box);
-      for (const PlacedEffect& effect : emitters.effects) view->DrawEmitter(cairo, effect);
+      // Flames last, on top of the bursts and puffs that share their place.
+      for (auto effect = emitters.effects.rbegin(); effect != emitters.effects.rend(); ++effect)
+        view->DrawEmitter(cairo, *effect);
       view->DrawLabels(cairo, emitters.effects);
     }
     double y = listTop;

@@ -3,8 +3,8 @@
 // height per frame, and the level as a number for the base game.
 #include "hud/gauge_drawing.h"
 
+#include <charconv>
 #include <cstdint>
-#include <cstdio>
 
 #include "host/natives.h"
 #include "hud/hud_textures.h"
@@ -119,8 +119,16 @@ void DrawGauge() {
   DrawOutline(bar);
 }
 
+void FormatLevel(float level, char (&text)[kLevelTextSize]) {
+  const double value = level;
+  auto whole = static_cast<std::uint32_t>(value);
+  const double fraction = value - whole;  // exact: the gauge's floats have few integer bits
+  if (fraction > 0.5 || (fraction == 0.5 && whole % 2 == 1)) ++whole;
+  *std::to_chars(text, text + kLevelTextSize - 1, whole).ptr = '\0';
+}
+
 void DrawLevelReadout() {
-  std::snprintf(levelText, sizeof levelText, "%.0f", double{nitroGauge});
+  FormatLevel(nitroGauge, levelText);
   SetTextScale(kReadoutWidth, kReadoutHeight);
   DisplayTextWithString(kReadoutX, kReadoutY, kTextEntry, levelText);
 }

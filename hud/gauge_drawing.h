@@ -10,5 +10,10 @@ extern char levelText[kLevelTextSize];  // the readout's text
 // bar goes on from where it stood after the textures are loaded again.
 extern bool fillStarted;
 
+// The readout's text for a gauge level from 0 to 100: the nearest whole number, a half going to
+// the even one, as C's "%.0f" prints it, but without the C library's locale-aware formatting,
+// which would make up most of the Windows library.
+void FormatLevel(float level, char (&text)[kLevelTextSize]);
+
 void DrawGauge();
 void DrawLevelReadout();

@@ -2,8 +2,10 @@
 // copy of the file kept: the Defaults section once at load, the custom slots on demand.
 #include "settings/settings.h"
 
-#include <cstdio>
+#include <algorithm>
+#include <charconv>
 #include <cstdlib>
+#include <string_view>
 
 #include "host/windows_api.h"
 #include "hud/hud_textures.h"
@@ -20,7 +22,7 @@ namespace {
 constexpr const char* kSettingsFile = "./nitro.ini";
 constexpr const char* kDefaultsSection = "Defaults";
 constexpr std::uint32_t kEmitterTextSize = 8;  // keeps the first 7 characters of a value
-// Room for the longest section or key name with any number the format could print.
+// Room for the longest section or key name with any number appended.
 constexpr std::size_t kNameSize = 24;
 
 std::int32_t ReadInt(const char* section, const char* key, std::int32_t defaultValue) {
@@ -41,22 +43,28 @@ void ReadSlotHeader(const char* section, CustomSlot& slot) {
   slot.modelHash = GetModelHashFromName(slot.modelName);
 }
 
+// A section or key name with its number: "Nitro" and 10 make "Nitro10".
+void NumberedName(std::string_view stem, int number, char (&name)[kNameSize]) {
+  char* const digits = std::copy(stem.begin(), stem.end(), name);
+  *std::to_chars(digits, name + kNameSize - 1, number).ptr = '\0';
+}
+
 void ReadSlotEmitter(const char* section, int number, CustomEmitter& emitter) {
   char key[kNameSize];
-  std::snprintf(key, sizeof key, "Enable%d", number);
+  NumberedName("Enable", number, key);
   emitter.enable = ReadInt(section, key, 0);
   if (emitter.enable != 1) return;
   float* const fields[] = {&emitter.x,  &emitter.y,  &emitter.z,
                            &emitter.rx, &emitter.ry, &emitter.rz};
   const char* const names[] = {"x", "y", "z", "rx", "ry", "rz"};
   for (int field = 0; field < 6; ++field) {
-    std::snprintf(key, sizeof key, "%s%d", names[field], number);
+    NumberedName(names[field], number, key);
     *fields[field] = ReadEmitterValue(section, key);
   }
 }
 
 void SlotSection(int index, char (&section)[kNameSize]) {
-  std::snprintf(section, sizeof section, "Nitro%d", index + 1);
+  NumberedName("Nitro", index + 1, section);
 }
 
 }  // namespace

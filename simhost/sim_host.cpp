@@ -23,7 +23,7 @@ constexpr std::int32_t kBoostControl = 51;
 constexpr std::uint32_t kAsyncFlag = 0x1;
 constexpr std::uint32_t kLoopFlag = 0x8;
 #if defined(_WIN32)
-constexpr const char* kLibrarySuffix = ".dll";
+constexpr const char* kLibrarySuffix = SIM_PLUGIN_SUFFIX;  // the name the game's loader wants
 #else
 constexpr const char* kLibrarySuffix = ".so";
 #endif

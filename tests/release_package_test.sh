@@ -17,7 +17,7 @@ fail() {
 }
 
 top="nitro-$version"
-packaged=(nitro.dll boostlegacy.dll nitro-check.exe nitro.ini nitro.wav nitrofade.wav
+packaged=(nitro.asi boostlegacy.asi nitro-check.exe nitro.ini nitro.wav nitrofade.wav
   INSTALL.txt SHA256SUMS)
 expected=$(printf "$top/%s\n" "${packaged[@]}" | sort)
 listed=$("$cmake" -E tar tf "$zip" | grep -v '/$' | sort)
@@ -46,8 +46,8 @@ done
 # import besides the system's.
 system_libraries="KERNEL32.DLL USER32.DLL WINMM.DLL MSVCRT.DLL"
 programs=(
-  "nitro.dll|0|SCRIPTHOOK.DLL"
-  "boostlegacy.dll|0|SCRIPTHOOK.DLL"
+  "nitro.asi|102400|SCRIPTHOOK.DLL"
+  "boostlegacy.asi|102400|SCRIPTHOOK.DLL"
   "nitro-check.exe|0|"
 )
 for entry in "${programs[@]}"; do

@@ -5,7 +5,8 @@
 # lists no function and no name). The stand-in hook exports those names, as the real
 # hook's compiler decorates them, beside its own plumbing for the harness, and needs no library.
 #
-#   cmake -DOBJDUMP=i686-w64-mingw32-objdump -DDIR=<folder of the DLLs> -P check_dll_tables.cmake
+#   cmake -DOBJDUMP=i686-w64-mingw32-objdump -DDIR=<folder of the DLLs> -DPLUGIN_SUFFIX=.asi
+#         -P check_dll_tables.cmake
 cmake_minimum_required(VERSION 3.25)
 
 set(SYSTEM_LIBRARIES KERNEL32.DLL USER32.DLL WINMM.DLL MSVCRT.DLL)
@@ -94,10 +95,11 @@ function(check_same_names what actual expected)
 endfunction()
 
 foreach(plugin nitro boostlegacy)
-  read_tables(${plugin}.dll ${plugin})
-  check_libraries(${plugin}.dll ${plugin} "${SYSTEM_LIBRARIES};${HOOK_LIBRARY}")
+  set(file ${plugin}${PLUGIN_SUFFIX})
+  read_tables(${file} ${plugin})
+  check_libraries(${file} ${plugin} "${SYSTEM_LIBRARIES};${HOOK_LIBRARY}")
   if(NOT ${plugin}_EXPORTED EQUAL 0 OR ${plugin}_EXPORTS)
-    fail("${plugin}.dll exports ${${plugin}_EXPORTED} functions, named '${${plugin}_EXPORTS}'")
+    fail("${file} exports ${${plugin}_EXPORTED} functions, named '${${plugin}_EXPORTS}'")
   endif()
   foreach(needed KERNEL32.DLL:GetPrivateProfileIntA KERNEL32.DLL:GetPrivateProfileStringA
                  USER32.DLL:GetAsyncKeyState WINMM.DLL:PlaySoundA)
@@ -105,14 +107,14 @@ foreach(plugin nitro boostlegacy)
     list(GET needed 0 library)
     list(GET needed 1 function)
     if(NOT function IN_LIST ${plugin}_IMPORTS_${library})
-      fail("${plugin}.dll does not import ${function} from ${library}")
+      fail("${file} does not import ${function} from ${library}")
     endif()
   endforeach()
 endforeach()
-check_same_names("nitro.dll imports from the hook" "${nitro_IMPORTS_${HOOK_LIBRARY}}"
+check_same_names("nitro${PLUGIN_SUFFIX} imports from the hook" "${nitro_IMPORTS_${HOOK_LIBRARY}}"
                  "${NITRO_HOOK_IMPORTS}")
-check_same_names("boostlegacy.dll imports from the hook" "${boostlegacy_IMPORTS_${HOOK_LIBRARY}}"
-                 "${LEGACY_HOOK_IMPORTS}")
+check_same_names("boostlegacy${PLUGIN_SUFFIX} imports from the hook"
+                 "${boostlegacy_IMPORTS_${HOOK_LIBRARY}}" "${LEGACY_HOOK_IMPORTS}")
 
 read_tables(ScriptHook.dll hook)
 if(hook_LIBRARIES)

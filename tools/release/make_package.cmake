@@ -2,8 +2,8 @@
 # and the install text in one folder named for the version, writes their SHA-256 list and zips
 # it. Beside the zip goes its own SHA-256 line, for the download page.
 # Run by the package-release target with -D for every input below.
-foreach(input VERSION OUTPUT STAGING INSTALL_TEMPLATE NITRO_DLL LEGACY_DLL CHECKER SETTINGS
-              LOOP_WAV FADE_WAV)
+foreach(input VERSION OUTPUT STAGING INSTALL_TEMPLATE NITRO_PLUGIN_FILE LEGACY_PLUGIN_FILE
+              CHECKER SETTINGS LOOP_WAV FADE_WAV)
   if(NOT DEFINED ${input})
     message(FATAL_ERROR "make_package.cmake needs -D${input}=...")
   endif()
@@ -17,11 +17,11 @@ file(MAKE_DIRECTORY ${stage})
 
 # Each packaged file with its name in the package. The plug-ins keep the names the build gave
 # them, which the install text quotes.
-get_filename_component(NITRO_PLUGIN ${NITRO_DLL} NAME)
-get_filename_component(LEGACY_PLUGIN ${LEGACY_DLL} NAME)
+get_filename_component(NITRO_PLUGIN ${NITRO_PLUGIN_FILE} NAME)
+get_filename_component(LEGACY_PLUGIN ${LEGACY_PLUGIN_FILE} NAME)
 set(packaged
-  "${NITRO_DLL}|${NITRO_PLUGIN}"
-  "${LEGACY_DLL}|${LEGACY_PLUGIN}"
+  "${NITRO_PLUGIN_FILE}|${NITRO_PLUGIN}"
+  "${LEGACY_PLUGIN_FILE}|${LEGACY_PLUGIN}"
   "${CHECKER}|nitro-check.exe"
   "${SETTINGS}|nitro.ini"
   "${LOOP_WAV}|nitro.wav"

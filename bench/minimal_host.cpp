@@ -121,7 +121,9 @@ void MinimalHost::Answer(NativeContext* context, std::uint32_t hash) {
     case 0xEF15C9C4:  // GetGameCamera
       return Out(context, 0, kCamera);
     case 0x66B9A87E:  // GetCameraPosition
-      return OutVector(context, 1, {0.0f, -kCameraDistance, 0.0f});
+      Out(context, 1, 0.0f);
+      Out(context, 2, -kCameraDistance);
+      return Out(context, 3, 0.0f);
     case 0x9032AA79:  // GetDistanceBetweenPoints
       return Out(context, 6, kCameraDistance);
     case 0x53AC9059:  // LoadTextureDictionary

@@ -35,15 +35,17 @@ void ShakeNearbyCamera() {
   Handle camera = 0;
   GetGameCamera(&camera);
   if (!IsCameraActive(camera)) return;
-  Vector3 cameraAt{};
-  GetCameraPosition(camera, &cameraAt);
+  float cameraX = 0.0f;
+  float cameraY = 0.0f;
+  float cameraZ = 0.0f;
+  GetCameraPosition(camera, &cameraX, &cameraY, &cameraZ);
   float carX = 0.0f;
   float carY = 0.0f;
   float carZ = 0.0f;
   GetVehicleCoordinates(playerVehicle, &carX, &carY, &carZ);
   // Far away until the host says otherwise; a distance that is not a number never shakes.
   float distance = std::numeric_limits<float>::infinity();
-  GetDistanceBetweenPoints(carX, carY, carZ, cameraAt.x, cameraAt.y, cameraAt.z, &distance);
+  GetDistanceBetweenPoints(carX, carY, carZ, cameraX, cameraY, cameraZ, &distance);
   if (!(distance < kShakeRange)) return;
   for (const AxisShake& shake : kAxisShakes) {
     ShakeCamera(camera, shake.axis, kShakeMode, kShakeDuration, kShakeFrequency, shake.strength,

@@ -27,7 +27,10 @@ NativeSlot ToSlot(T value) {
   }
 }
 
+// The whole record starts from zero, so a host that reads more slots than the native takes, or
+// leaves an out-vector entry unset, finds zeros rather than whatever the stack held.
 inline void Prepare(NativeContext& context, std::uint32_t argCount) {
+  context = NativeContext{};
   context.resultPtr = context.args;
   context.argsPtr = context.args;
   context.argCount = argCount;
@@ -35,15 +38,22 @@ inline void Prepare(NativeContext& context, std::uint32_t argCount) {
 }
 
 // The host leaves out-vectors in the record; each goes to its destination, highest index first.
+// The count is the host's word: the copy-back reads at most the record's four entries, and an
+// entry without a destination is skipped.
 inline void CopyBackVectors(NativeContext& context) {
-  while (context.vectorCount > 0) {
-    --context.vectorCount;
-    const NativeVector& source = context.vectorData[context.vectorCount];
-    Vector3* destination = context.vectorDest[context.vectorCount];
+  std::uint32_t count = context.vectorCount < kNativeVectorCount
+                            ? context.vectorCount
+                            : static_cast<std::uint32_t>(kNativeVectorCount);
+  while (count > 0) {
+    --count;
+    const NativeVector& source = context.vectorData[count];
+    Vector3* destination = context.vectorDest[count];
+    if (destination == nullptr) continue;
     destination->x = source.x;
     destination->y = source.y;
     destination->z = source.z;
   }
+  context.vectorCount = 0;
 }
 
 template <typename... Args>

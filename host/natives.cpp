@@ -76,7 +76,7 @@ std::int32_t GetCurrentEpisode() {
   return AsInt(ByHash(0x0ECE0B08));
 }
 bool IsScriptRunning(const char* scriptName) {
-  return AsBool(ByHash(0xB5A5F10C, scriptName));
+  return AsUnsigned(ByHash(0xB5A5F10C, scriptName)) != 0;
 }
 void SetHostSwitch(bool on) {
   ByHash(0x063C4508, on);
@@ -113,8 +113,8 @@ void GetGameCamera(Handle* camera) {
 bool IsCameraActive(Handle camera) {
   return AsBool(ByHash(0x1EF89DC0, camera));
 }
-void GetCameraPosition(Handle camera, Vector3* position) {
-  ByHash(0x66B9A87E, camera, position);
+void GetCameraPosition(Handle camera, float* x, float* y, float* z) {
+  ByHash(0x66B9A87E, camera, x, y, z);
 }
 void GetDistanceBetweenPoints(float x1, float y1, float z1, float x2, float y2, float z2,
                               float* distance) {

@@ -38,6 +38,7 @@ ModelHash GetModelHashFromName(const char* name);
 
 // Game state.
 std::int32_t GetCurrentEpisode();
+// The host counts the running instances of the script; any number but 0 means it runs.
 bool IsScriptRunning(const char* scriptName);
 void SetHostSwitch(bool on);
 bool IsControlPressed(std::int32_t pad, std::int32_t control);
@@ -56,7 +57,7 @@ void StopEffect(Handle effect);
 // Camera.
 void GetGameCamera(Handle* camera);
 bool IsCameraActive(Handle camera);
-void GetCameraPosition(Handle camera, Vector3* position);
+void GetCameraPosition(Handle camera, float* x, float* y, float* z);
 void GetDistanceBetweenPoints(float x1, float y1, float z1, float x2, float y2, float z2,
                               float* distance);
 void ShakeCamera(Handle camera, std::int32_t axis, std::int32_t mode, std::int32_t duration,

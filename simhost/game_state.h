@@ -50,6 +50,7 @@ struct GameState {
   VehicleState vehicle;
   bool boostHeld = false;  // the boost control, pad 0 control 51
   std::set<std::string> runningScripts;
+  std::uint32_t scriptInstances = 1;  // how many instances of a running script the host counts
   bool cameraActive = true;
   Vec3 cameraPosition{0.0f, -6.0f, 2.0f};
   bool widescreen = false;

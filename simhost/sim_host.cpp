@@ -1,6 +1,7 @@
 // The simulated host: loading, frames, and the answer to every native.
 #include "simhost/sim_host.h"
 
+#include <algorithm>
 #include <bit>
 #include <cctype>
 #include <cmath>
@@ -54,8 +55,8 @@ std::string PluginPath(Build build) {
          std::string(BuildName(build)) + kLibrarySuffix;
 }
 
-// One native call as the host sees it: the record, the signature it is decoded by, and the
-// entry of the trace that it fills, when the host records calls.
+// One native call as the host sees it: the record, the platform's signature it is decoded and
+// answered by, and the entry of the trace that it fills, when the host records calls.
 class SimHost::NativeCall {
  public:
   NativeCall(NativeContext* context, const NativeSignature& signature, bool recorded)
@@ -75,40 +76,46 @@ class SimHost::NativeCall {
   std::uint32_t Unsigned(std::size_t index) const {
     return static_cast<std::uint32_t>(context_->args[index]);
   }
+  // An int slot the host reads as a model hash; the trace shows it as one.
+  std::uint32_t ModelHash(std::size_t index) {
+    Note(index, Unsigned(index));
+    return Unsigned(index);
+  }
   float Float(std::size_t index) const { return std::bit_cast<float>(Unsigned(index)); }
   std::string Text(std::size_t index) const {
     const char* text = reinterpret_cast<const char*>(context_->args[index]);
     return text ? text : "";
   }
 
-  void OutInt(std::size_t index, std::int32_t value) {
-    *reinterpret_cast<std::int32_t*>(context_->args[index]) = value;
-    Note(index, value);
-  }
-  void OutUnsigned(std::size_t index, std::uint32_t value) {
-    *reinterpret_cast<std::uint32_t*>(context_->args[index]) = value;
-    Note(index, value);
-  }
-  void OutFloat(std::size_t index, float value) {
-    *reinterpret_cast<float*>(context_->args[index]) = value;
-    Note(index, value);
-  }
+  void OutInt(std::size_t index, std::int32_t value) { Out(index, 'I', value); }
+  void OutUnsigned(std::size_t index, std::uint32_t value) { Out(index, 'I', value); }
+  void OutFloat(std::size_t index, float value) { Out(index, 'F', value); }
   // Out-vectors are left in the record; the caller copies them to their destinations.
   void OutVector(std::size_t index, Vec3 value) {
+    RequireSlot(index, 'V');
     const std::uint32_t slot = context_->vectorCount++;
     context_->vectorData[slot] = NativeVector{value.x, value.y, value.z, 0};
     context_->vectorDest[slot] = reinterpret_cast<Vector3*>(context_->args[index]);
     Note(index, value);
   }
 
+  // The answer goes into slot 0 as the platform gives this native's result: a boolean as the
+  // low byte alone, so the rest of the slot still holds the first argument's bits.
   template <typename T>
   void Return(T value) {
-    if constexpr (std::is_same_v<T, float>) {
-      context_->resultPtr[0] = std::bit_cast<std::uint32_t>(value);
-    } else if constexpr (std::is_same_v<T, bool>) {
-      context_->resultPtr[0] = value ? 1 : 0;
-    } else {
-      context_->resultPtr[0] = static_cast<std::uint32_t>(value);
+    NativeSlot& slot = context_->resultPtr[0];
+    const std::uint32_t bits = Bits(value);
+    switch (signature_.result) {
+      case NativeResult::Bool:
+        slot = (slot & ~NativeSlot{0xFF}) | (bits & 0xFFu);
+        break;
+      case NativeResult::Int:
+      case NativeResult::Float:
+      case NativeResult::Count:
+        slot = bits;
+        break;
+      case NativeResult::None:
+        throw std::logic_error(std::string(signature_.name) + " has no result to answer");
     }
     if (recorded_) record_.answer = value;
   }
@@ -121,16 +128,35 @@ class SimHost::NativeCall {
     if (recorded_) record_.arguments[index] = value;
   }
 
+  template <typename T>
+  static std::uint32_t Bits(T value) {
+    if constexpr (std::is_same_v<T, float>) {
+      return std::bit_cast<std::uint32_t>(value);
+    } else {
+      return static_cast<std::uint32_t>(value);
+    }
+  }
+
+  void RequireSlot(std::size_t index, char kind) const {
+    if (index >= signature_.arguments.size() || signature_.arguments[index] != kind) {
+      throw std::logic_error(std::string(signature_.name) +
+                             ": the host writes a slot of another kind");
+    }
+  }
+
+  template <typename T>
+  void Out(std::size_t index, char kind, T value) {
+    RequireSlot(index, kind);
+    *reinterpret_cast<T*>(context_->args[index]) = value;
+    Note(index, value);
+  }
+
   TraceValue Decode(std::size_t index) const {
     switch (signature_.arguments[index]) {
       case 'i':
         return Int(index);
-      case 'u':
-        return Unsigned(index);
       case 'f':
         return Float(index);
-      case 'b':
-        return (context_->args[index] & 0xFFu) != 0;
       case 's':
         return TextValue(reinterpret_cast<const char*>(context_->args[index]));
       default:  // out-parameters are recorded with what the host writes into them
@@ -298,13 +324,27 @@ void SimHost::Invoke(NativeContext* context, std::uint32_t hash) {
     context->args[0] = 0;
     return;
   }
-  if (context->argCount != signature->arguments.size() || context->resultPtr != context->args ||
-      context->argsPtr != context->args || context->vectorCount != 0) {
-    ReportProtocolFault(std::string(signature->name) + " called with a malformed record");
-  }
+  if (!WellFormed(*context, *signature)) return RejectMalformed(*signature);
   NativeCall call(context, *signature, Recording());
   Answer(call);
   if (Recording()) Record(call.TakeRecord());
+}
+
+// The record as the platform expects it for this native: as many arguments as its layout has,
+// result and arguments at slot 0, no out-vector yet, and every slot after the arguments 0.
+bool SimHost::WellFormed(const NativeContext& context, const NativeSignature& signature) {
+  const std::size_t argCount = signature.arguments.size();
+  return context.argCount == argCount && context.resultPtr == context.args &&
+         context.argsPtr == context.args && context.vectorCount == 0 &&
+         std::all_of(context.args + argCount, context.args + kNativeArgSlots,
+                     [](NativeSlot slot) { return slot == 0; });
+}
+
+// A record that does not match the native's layout is not decoded or answered: its slots
+// cannot be trusted to hold what the layout says.
+void SimHost::RejectMalformed(const NativeSignature& signature) {
+  ReportProtocolFault(std::string(signature.name) + " called with a malformed record");
+  if (Recording()) Record({frame_, std::string(signature.name), signature.hash, {}, std::nullopt});
 }
 
 NativeHandler SimHost::AlternateNative(std::uint32_t alternateHash) {
@@ -320,9 +360,7 @@ NativeHandler SimHost::AlternateNative(std::uint32_t alternateHash) {
 
 void SimHost::DrawSpriteUVEntry(NativeContext* context) {
   const NativeSignature& signature = DrawSpriteUVSignature();
-  if (context->argCount != signature.arguments.size()) {
-    activeHost->ReportProtocolFault("DrawSpriteUV called with a malformed record");
-  }
+  if (!WellFormed(*context, signature)) return activeHost->RejectMalformed(signature);
   if (!activeHost->Recording()) return;
   NativeCall call(context, signature, true);
   activeHost->Record(call.TakeRecord());
@@ -414,13 +452,13 @@ void SimHost::Answer(NativeCall& call) {
     case 0x3343A65B:  // ApplyForceToVehicle
       return;
     case 0x10F6085C:  // IsModelClassA
-      return call.Return(state_.classA.count(call.Unsigned(0)) == 1);
+      return call.Return(state_.classA.count(call.ModelHash(0)) == 1);
     case 0x8AF7F568:  // IsModelClassB
-      return call.Return(state_.classB.count(call.Unsigned(0)) == 1);
+      return call.Return(state_.classB.count(call.ModelHash(0)) == 1);
     case 0x7E702CDD:  // IsModelClassC
-      return call.Return(state_.classC.count(call.Unsigned(0)) == 1);
+      return call.Return(state_.classC.count(call.ModelHash(0)) == 1);
     case 0x91ABB8E0: {  // GetModelDimensions
-      auto found = state_.modelBounds.find(call.Unsigned(0));
+      auto found = state_.modelBounds.find(call.ModelHash(0));
       const Box box = found == state_.modelBounds.end() ? Box{} : found->second;
       call.OutVector(1, box.minimum);
       return call.OutVector(2, box.maximum);
@@ -429,8 +467,10 @@ void SimHost::Answer(NativeCall& call) {
       return call.Return(ModelHashOfName(call.Text(0)));
     case 0x0ECE0B08:  // GetCurrentEpisode
       return call.Return(state_.episode);
-    case 0xB5A5F10C:  // IsScriptRunning
-      return call.Return(state_.runningScripts.count(call.Text(0)) == 1);
+    case 0xB5A5F10C: {  // IsScriptRunning: how many instances run
+      const bool running = state_.runningScripts.count(call.Text(0)) == 1;
+      return call.Return(static_cast<std::int32_t>(running ? state_.scriptInstances : 0));
+    }
     case 0x063C4508:  // SetHostSwitch
       hostSwitch_ = (call.Unsigned(0) & 0xFFu) != 0;
       return;
@@ -456,7 +496,9 @@ void SimHost::Answer(NativeCall& call) {
     case 0x1EF89DC0:  // IsCameraActive
       return call.Return(call.Int(0) == kGameCamera && state_.cameraActive);
     case 0x66B9A87E:  // GetCameraPosition
-      return call.OutVector(1, state_.cameraPosition);
+      call.OutFloat(1, state_.cameraPosition.x);
+      call.OutFloat(2, state_.cameraPosition.y);
+      return call.OutFloat(3, state_.cameraPosition.z);
     case 0x9032AA79: {  // GetDistanceBetweenPoints
       const double dx = double(call.Float(0)) - call.Float(3);
       const double dy = double(call.Float(1)) - call.Float(4);

@@ -21,6 +21,7 @@
 #include "simhost/game_state.h"
 #include "simhost/host_resources.h"
 #include "simhost/keyboard.h"
+#include "simhost/native_catalogue.h"
 #include "simhost/plugin_library.h"
 #include "simhost/trace.h"
 #include "standin/platform_backend.h"
@@ -108,6 +109,8 @@ class SimHost : public PlatformBackend {
  private:
   class NativeCall;
   static void DrawSpriteUVEntry(NativeContext* context);
+  static bool WellFormed(const NativeContext& context, const NativeSignature& signature);
+  void RejectMalformed(const NativeSignature& signature);
   void Answer(NativeCall& call);
   void Record(TraceCall call);
   void ReportProtocolFault(std::string what);

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -210,19 +211,25 @@ TEST_P(FrameDriver, OnFootEverythingStopsAndTheTexturesGoUntilTheNextCar) {
   EXPECT_EQ(host().CallsNamed("LoadTextureDictionary").size(), 2u);
 }
 
+// The host answers how many instances of the race script run; any number but 0 is a race, also
+// one whose low byte is 0.
 TEST_P(FrameDriver, DuringTheRaceOfTheSecondEpisodeOnlyTheHotkeysWork) {
-  Load(kLimitSettings);
-  game().episode = 2;
-  game().runningScripts.insert("racesp");
-  Drive(kFast, true);
-  host().RunFrames(2);
-  EXPECT_EQ(LastFrameNatives(),
-            (std::vector<std::string>{"GetPlayerIndex", "GetPlayerId", "GetPlayerCharacter",
-                                      "GetCurrentEpisode", "IsScriptRunning"}));
+  for (const std::uint32_t instances : {1u, 2u, 256u, 0x10000u}) {
+    SCOPED_TRACE(std::to_string(instances) + " instances");
+    Load(kLimitSettings);
+    game().episode = 2;
+    game().runningScripts.insert("racesp");
+    game().scriptInstances = instances;
+    Drive(kFast, true);
+    host().RunFrames(2);
+    EXPECT_EQ(LastFrameNatives(),
+              (std::vector<std::string>{"GetPlayerIndex", "GetPlayerId", "GetPlayerCharacter",
+                                        "GetCurrentEpisode", "IsScriptRunning"}));
 
-  host().keyboard().Hold(kToggleKey);
-  host().RunFrame();
-  EXPECT_EQ(Messages(), std::vector<std::string>{"Nitro Disabled"});
+    host().keyboard().Hold(kToggleKey);
+    host().RunFrame();
+    EXPECT_EQ(Messages(), std::vector<std::string>{"Nitro Disabled"});
+  }
 }
 
 TEST_P(FrameDriver, AnUnknownLimitModeGivesNoBoostNoFlamesAndNoGauge) {

@@ -4,46 +4,14 @@
 
 #include <bit>
 #include <cstring>
-#include <functional>
 #include <vector>
 
 #include "host/natives.h"
-#include "standin/platform_backend.h"
+#include "tests/recording_backend.h"
 
 namespace {
 
-// A host that keeps a copy of each record as it arrived and answers with what the test sets.
-class RecordingBackend : public PlatformBackend {
- public:
-  RecordingBackend() { SetPlatformBackend(this); }
-  ~RecordingBackend() override { SetPlatformBackend(nullptr); }
-
-  std::vector<NativeContext> received;
-  std::vector<std::uint32_t> hashes;
-  std::function<void(NativeContext*)> answer = [](NativeContext*) {};
-  NativeHandler alternate = nullptr;
-  int lookups = 0;
-
-  void Invoke(NativeContext* context, std::uint32_t hash) override {
-    received.push_back(*context);
-    hashes.push_back(hash);
-    answer(context);
-  }
-  NativeHandler AlternateNative(std::uint32_t) override {
-    ++lookups;
-    return alternate;
-  }
-  void ThreadConstructed(ScriptThread*) override {}
-  void ThreadNamed(ScriptThread*, const char*) override {}
-  void ThreadDestroyed(ScriptThread*) override {}
-  void RegisterThread(ScriptThread*) override {}
-  std::int16_t KeyState(std::int32_t) override { return 0; }
-  std::int32_t PlaySound(const char*, void*, std::uint32_t) override { return 0; }
-  void ProfileIntRead(const char*, const char*, std::int32_t, const char*, std::uint32_t) override {
-  }
-  void ProfileStringRead(const char*, const char*, const char*, std::uint32_t, const char*,
-                         const char*) override {}
-};
+using test_host::RecordingBackend;
 
 NativeSlot Bits(float value) {
   return std::bit_cast<std::uint32_t>(value);
@@ -53,9 +21,9 @@ TEST(NativeCall, FillsTheSlotsInOrderAndPointsResultAndArgumentsAtSlotZero) {
   RecordingBackend host;
   ApplyForceToVehicle(-7, 0, 0.0f, 18.6f, 0.0f, 0.0f, 0.0f, -0.5f, 0, 1, 1, 1);
 
-  ASSERT_EQ(host.received.size(), 1u);
-  EXPECT_EQ(host.hashes[0], 0x3343A65Bu);
-  const NativeContext& record = host.received[0];
+  ASSERT_EQ(host.calls.size(), 1u);
+  EXPECT_EQ(host.calls[0].hash, 0x3343A65Bu);
+  const NativeContext& record = host.calls[0].record;
   EXPECT_EQ(record.argCount, 12u);
   EXPECT_EQ(record.vectorCount, 0u);
   const std::vector<NativeSlot> expected = {0xFFFFFFF9u, 0,          Bits(0.0f), Bits(18.6f),
@@ -71,7 +39,7 @@ TEST(NativeCall, TheRecordPointsAtItsOwnSlots) {
     EXPECT_EQ(context->argsPtr, context->args);
   };
   GetCurrentEpisode();
-  EXPECT_EQ(host.received.size(), 1u);
+  EXPECT_EQ(host.calls.size(), 1u);
 }
 
 TEST(NativeCall, ResultsAreReadFromSlotZero) {
@@ -87,7 +55,9 @@ TEST(NativeCall, ResultsAreReadFromSlotZero) {
   EXPECT_EQ(GetModelHashFromName("Turismo"), 0xDEADBEEFu);
 }
 
-TEST(NativeCall, BooleanAnswersAreTheLowByte) {
+// A boolean answer is the low byte of slot 0; IsScriptRunning answers a count of instances,
+// which counts as a whole.
+TEST(NativeCall, BooleanAnswersAreTheLowByteAndCountsTheWholeValue) {
   RecordingBackend host;
   NativeSlot result = 0;
   host.answer = [&](NativeContext* context) { context->resultPtr[0] = result; };
@@ -95,11 +65,14 @@ TEST(NativeCall, BooleanAnswersAreTheLowByte) {
     NativeSlot slot;
     bool boolean;
     std::uint8_t extra;
-  } cases[] = {{0, false, 0}, {1, true, 1}, {2, true, 2}, {0x100, false, 0}, {0x1FF, true, 0xFF}};
+    bool running;
+  } cases[] = {{0, false, 0, false},    {1, true, 1, true},        {2, true, 2, true},
+               {0x100, false, 0, true}, {0x1FF, true, 0xFF, true}, {0x80000000u, false, 0, true}};
   for (const auto& row : cases) {
     result = row.slot;
     EXPECT_EQ(IsWidescreen(), row.boolean) << row.slot;
     EXPECT_EQ(IsVehicleExtraOn(1, 4), row.extra) << row.slot;
+    EXPECT_EQ(IsScriptRunning("racesp"), row.running) << row.slot;
   }
 }
 
@@ -129,7 +102,7 @@ TEST(NativeCall, OutVectorsAreCopiedBackHighestIndexFirst) {
     context->vectorCount = 2;
   };
   Vector3 shared{};
-  GetCameraPosition(1, &shared);
+  GetModelDimensions(0x1234, &shared, &maximum);
   EXPECT_EQ(shared.y, 10.0f);
 }
 
@@ -141,38 +114,98 @@ TEST(NativeCall, OutVectorsLeaveTheFourthFloatOfTheDestinationAlone) {
     context->vectorCount = 1;
   };
   struct {
-    Vector3 position;
+    Vector3 minimum;
     float guard;
   } target{{}, 42.0f};
-  GetCameraPosition(1, &target.position);
-  EXPECT_EQ(target.position.y, 2.0f);
+  Vector3 maximum{};
+  GetModelDimensions(0x1234, &target.minimum, &maximum);
+  EXPECT_EQ(target.minimum.y, 2.0f);
   EXPECT_EQ(target.guard, 42.0f);
 }
 
-void CountingHandler(NativeContext* context);
-std::vector<NativeContext> handled;
-void CountingHandler(NativeContext* context) {
-  handled.push_back(*context);
+// Whatever count of out-vectors the host leaves, the copy-back reads only the record's four
+// entries and skips those the host gave no destination.
+TEST(NativeCall, TheCopyBackStaysInsideTheRecordWhateverCountTheHostLeaves) {
+  RecordingBackend host;
+  std::uint32_t count = 0;
+  host.answer = [&](NativeContext* context) {
+    for (std::uint32_t index = 0; index < 2; ++index) {
+      context->vectorData[index] = {1.0f + index, 2.0f + index, 3.0f + index, 0};
+      context->vectorDest[index] = reinterpret_cast<Vector3*>(context->args[1 + index]);
+    }
+    context->vectorCount = count;
+  };
+  const struct {
+    std::uint32_t count;
+    float minimumX;
+    float maximumX;
+  } cases[] = {
+      {0, 0.0f, 0.0f},           {1, 1.0f, 0.0f},           {2, 1.0f, 2.0f},
+      {4, 1.0f, 2.0f},           {5, 1.0f, 2.0f},           {0x7FFFFFFFu, 1.0f, 2.0f},
+      {0x80000000u, 1.0f, 2.0f}, {0xFFFFFFFFu, 1.0f, 2.0f},  // -1 as the host's 32 bits
+  };
+  for (const auto& row : cases) {
+    count = row.count;
+    struct {
+      Vector3 minimum;
+      Vector3 maximum;
+      float guard;
+    } target{{}, {}, 42.0f};
+    GetModelDimensions(0x1234, &target.minimum, &target.maximum);
+    EXPECT_EQ(target.minimum.x, row.minimumX) << row.count;
+    EXPECT_EQ(target.maximum.x, row.maximumX) << row.count;
+    EXPECT_EQ(target.guard, 42.0f) << row.count;
+  }
+}
+
+// A host may read every slot of the record whatever the native takes: the slots after the
+// arguments, the out-vector entries and their destinations are zero, not what an earlier call
+// left on the stack.
+TEST(NativeCall, EverySlotAfterTheArgumentsStartsAtZero) {
+  RecordingBackend host;
+  host.answer = [](NativeContext* context) {
+    for (NativeSlot& slot : context->args) slot = 0xA5A5A5A5u;
+    for (Vector3*& destination : context->vectorDest) {
+      destination = reinterpret_cast<Vector3*>(NativeSlot{0xA5A5A5A0u});
+    }
+    for (NativeVector& vector : context->vectorData) vector = {1.0f, 2.0f, 3.0f, 0xA5A5A5A5u};
+  };
+  ApplyForceToVehicle(-7, 0, 0.0f, 18.6f, 0.0f, 0.0f, 0.0f, -0.5f, 0, 1, 1, 1);
+  host.answer = [](NativeContext*) {};
+  StopEffect(0x5001);
+
+  ASSERT_EQ(host.calls.size(), 2u);
+  const NativeContext& record = host.calls[1].record;
+  EXPECT_EQ(record.args[0], 0x5001u);
+  for (std::size_t slot = 1; slot < kNativeArgSlots; ++slot) {
+    EXPECT_EQ(record.args[slot], 0u) << "slot " << slot;
+  }
+  for (std::size_t entry = 0; entry < kNativeVectorCount; ++entry) {
+    EXPECT_EQ(record.vectorDest[entry], nullptr) << "entry " << entry;
+    EXPECT_EQ(record.vectorData[entry].x, 0.0f) << "entry " << entry;
+    EXPECT_EQ(record.vectorData[entry].reserved, 0u) << "entry " << entry;
+  }
 }
 
 TEST(NativeCall, TheAlternateEntryIsAskedForOnEveryCallAndSkippedWhenMissing) {
   RecordingBackend host;
-  handled.clear();
-
+  host.alternateFound = false;
   DrawSpriteUV(5, 0.25f, 0.5f, 0.02f, 0.1f, 0.0f, 0.5f, 1.0f, 1.0f, 0.0f, 0, 255, 255, 255);
   EXPECT_EQ(host.lookups, 1);
-  EXPECT_TRUE(handled.empty());
-  EXPECT_TRUE(host.received.empty()) << "the alternate native never goes through the hash path";
+  EXPECT_TRUE(host.calls.empty());
 
-  host.alternate = &CountingHandler;
+  host.alternateFound = true;
   DrawSpriteUV(5, 0.25f, 0.5f, 0.02f, 0.1f, 0.0f, 0.5f, 1.0f, 1.0f, 0.0f, 0, 255, 255, 255);
   DrawSpriteUV(5, 0.25f, 0.5f, 0.02f, 0.1f, 0.0f, 0.5f, 1.0f, 1.0f, 0.0f, 0, 255, 255, 255);
   EXPECT_EQ(host.lookups, 3);
-  ASSERT_EQ(handled.size(), 2u);
-  EXPECT_EQ(handled[0].argCount, 14u);
-  EXPECT_EQ(handled[0].args[0], 5u);
-  EXPECT_EQ(handled[0].args[6], Bits(0.5f));
-  EXPECT_EQ(handled[0].args[13], 255u);
+  ASSERT_EQ(host.calls.size(), 2u);
+  EXPECT_TRUE(host.calls[0].alternate) << "the alternate native never goes through the hash path";
+  EXPECT_EQ(host.calls[0].hash, 0x2D1D17C9u);
+  const NativeContext& record = host.calls[0].record;
+  EXPECT_EQ(record.argCount, 14u);
+  EXPECT_EQ(record.args[0], 5u);
+  EXPECT_EQ(record.args[6], Bits(0.5f));
+  EXPECT_EQ(record.args[13], 255u);
 }
 
 }  // namespace

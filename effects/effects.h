@@ -3,7 +3,8 @@
 #pragma once
 
 void StartFlames();
-// Stops every stored flame and burst handle; handles are kept, so a later call stops them again.
+// Stops every stored flame and burst handle and forgets it, so a later call stops only what was
+// started since.
 void StopAllEffects();
 void StartBursts();
 void StopBursts();

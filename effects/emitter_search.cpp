@@ -119,11 +119,13 @@ std::array<PlacedEmitter, 2> DimensionFallbackEmitters(ModelHash model) {
   }};
 }
 
-void StopHandles(const EffectHandleBank& bank) {
-  for (const auto& slots : bank.handles) {
+void StopHandles(EffectHandleBank& bank) {
+  for (auto& slots : bank.handles) {
     if (!HoldsAny(slots)) continue;
-    for (const Handle handle : slots) {
-      if (handle != 0) StopEffect(handle);
+    for (Handle& handle : slots) {
+      if (handle == 0) continue;
+      StopEffect(handle);
+      handle = 0;
     }
   }
 }

@@ -38,8 +38,8 @@ struct PlacedEmitter {
 inline constexpr int kHandleBankCount = 9;  // required extras 0 to 8
 inline constexpr int kSlotsPerBank = 5;     // emitter indices 1 to 5
 
-// One looped family's effect handles. A slot keeps the last handle started into it; stopping
-// does not clear it, and a new start overwrites it without stopping the old effect.
+// One looped family's effect handles. A slot holds the handle of the effect last started into it
+// until that effect is stopped; a new start overwrites it without stopping the old effect.
 struct EffectHandleBank {
   Handle handles[kHandleBankCount][kSlotsPerBank];
 };
@@ -47,8 +47,10 @@ struct EffectHandleBank {
 extern EffectHandleBank FlameHandles;  // owned by the flames
 extern EffectHandleBank BurstHandles;  // owned by the bursts
 
-// Stops every nonzero handle of the bank, bank 0 slots 1 to 5 first, then banks 1 to 8.
-void StopHandles(const EffectHandleBank& bank);
+// Stops every nonzero handle of the bank, bank 0 slots 1 to 5 first, then banks 1 to 8, and
+// clears each slot it stopped: once stopped, the host may hand the handle out again for an
+// effect that is not ours.
+void StopHandles(EffectHandleBank& bank);
 
 // How a looped family names, scales and stores what the search finds.
 struct LoopedFamily {

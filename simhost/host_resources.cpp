@@ -19,10 +19,9 @@ std::int32_t HostResources::StartEffect(const LoopedEffect& effect, EffectStartA
 void HostResources::StopEffect(std::int32_t handle) {
   if (runningEffects_.erase(handle) == 1) {
     stoppedEffects_.insert(handle);
-  } else if (stoppedEffects_.count(handle) == 1) {
-    ++repeatedEffectStops_;
   } else {
-    ReportAnomaly("StopEffect of handle " + std::to_string(handle) + " never given out");
+    ReportAnomaly("StopEffect of handle " + std::to_string(handle) +
+                  (stoppedEffects_.count(handle) ? " already stopped" : " never given out"));
   }
 }
 

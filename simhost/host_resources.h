@@ -46,12 +46,9 @@ class HostResources {
   const std::map<std::int32_t, std::string>& PlayingSounds() const { return playingSounds_; }
   // Ids handed out and not yet released.
   const std::set<std::int32_t>& HeldSoundIds() const { return heldSoundIds_; }
-  // Stops of effects that had already been stopped: allowed, since the plug-in repeats its
-  // stop calls while their condition holds, but counted.
-  std::uint64_t RepeatedEffectStops() const { return repeatedEffectStops_; }
-
   // What a correct plug-in never does: stops and releases of handles the host never gave out,
-  // releases of textures or dictionaries that are no longer loaded.
+  // a stop of an effect already stopped (a stopped handle may be handed out again for an effect
+  // that is not the plug-in's), releases of textures or dictionaries that are no longer loaded.
   const std::vector<std::string>& Anomalies() const { return anomalies_; }
   void ReportAnomaly(std::string what) { anomalies_.push_back(std::move(what)); }
 
@@ -65,7 +62,6 @@ class HostResources {
   std::string bank_;
   std::set<std::int32_t> heldSoundIds_;
   std::map<std::int32_t, std::string> playingSounds_;
-  std::uint64_t repeatedEffectStops_ = 0;
   std::vector<std::string> anomalies_;
 };
 

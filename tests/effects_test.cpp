@@ -129,6 +129,9 @@ ModelHash ModelArg(const sim::TraceCall& call) {
 class EffectsTest : public ::testing::Test {
  protected:
   void SetUp() override { ResetEffects(); }
+  void TearDown() override {
+    for (const std::string& anomaly : host.Anomalies()) ADD_FAILURE() << anomaly;
+  }
 
   // As after a load: no slots, no handles; the player drives the host's vehicle.
   void ResetEffects() {
@@ -639,34 +642,63 @@ TEST_F(EffectsTest, TheSplutterUsesItsOwnRowsOfTheTable) {
   }
 }
 
-TEST_F(EffectsTest, StoppingAllEffectsStopsFlamesThenBurstsInBankOrderAndKeepsTheHandles) {
+TEST_F(EffectsTest, StoppingAllEffectsStopsFlamesThenBurstsInBankOrderAndForgetsThem) {
   StopAllEffects();
   StopBursts();
   EXPECT_TRUE(host.CallsNamed("StopEffect").empty()) << "nothing was started yet";
 
   // Start the higher banks first, so that start order and bank order differ.
-  UseModel(kExtraFourModel);
-  SwitchExtrasOn({4});
-  StartFlames();  // bank 0 slot 1, bank 4 slot 1
-  StartBursts();
-  UseModel(ExtraSwitchedModel);
-  SwitchExtrasOn({1, 2});
-  StartBursts();  // bank 6 slots 1 to 3
-  UseModel(OverrideModel);
-  StartFlames();  // bank 0 slots 1 and 2, replacing the handle in bank 0 slot 1
-  const std::vector<Handle> h = StartedHandles();
+  const auto startInMixedOrder = [&] {
+    host.ClearTrace();
+    UseModel(kExtraFourModel);
+    SwitchExtrasOn({4});
+    StartFlames();  // bank 0 slot 1, bank 4 slot 1
+    StartBursts();
+    UseModel(ExtraSwitchedModel);
+    SwitchExtrasOn({1, 2});
+    StartBursts();  // bank 6 slots 1 to 3
+    UseModel(OverrideModel);
+    StartFlames();  // bank 0 slots 1 and 2, replacing the handle in bank 0 slot 1
+    return StartedHandles();
+  };
+  std::vector<Handle> h = startInMixedOrder();
   ASSERT_EQ(h.size(), 9u);
-  const std::vector<Handle> expected = {h[7], h[8], h[1], h[2], h[3], h[4], h[5], h[6]};
+  host.ClearTrace();
+  StopAllEffects();
+  EXPECT_EQ(StoppedHandles(),
+            (std::vector<Handle>{h[7], h[8], h[1], h[2], h[3], h[4], h[5], h[6]}));
+  host.ClearTrace();
+  StopAllEffects();
+  StopBursts();
+  EXPECT_TRUE(StoppedHandles().empty()) << "a stopped handle is forgotten";
 
-  host.ClearTrace();
-  StopAllEffects();
-  EXPECT_EQ(StoppedHandles(), expected);
-  host.ClearTrace();
-  StopAllEffects();
-  EXPECT_EQ(StoppedHandles(), expected) << "handles are kept and stopped again";
+  h = startInMixedOrder();
   host.ClearTrace();
   StopBursts();
-  EXPECT_EQ(StoppedHandles(), std::vector<Handle>(expected.begin() + 3, expected.end()));
+  EXPECT_EQ(StoppedHandles(), (std::vector<Handle>{h[2], h[3], h[4], h[5], h[6]}));
+  host.ClearTrace();
+  StopAllEffects();
+  EXPECT_EQ(StoppedHandles(), (std::vector<Handle>{h[7], h[8], h[1]})) << "the flames are left";
+}
+
+// A host may hand the handle of an effect it has stopped out again for a new effect. Once the
+// bursts are stopped their slots are empty, so stopping the bursts again leaves alone the flames
+// that were given those handles.
+TEST_F(EffectsTest, AStoppedHandleGivenToAnotherEffectIsNotStoppedAgain) {
+  StartBursts();
+  const std::vector<Handle> bursts = StartedHandles();
+  ASSERT_EQ(bursts.size(), 2u);
+  StopBursts();
+
+  host.state().effectStarts = sim::EffectStartAnswer::Recycled;
+  host.ClearTrace();
+  StartFlames();
+  ASSERT_EQ(StartedHandles(), bursts) << "the host recycles the stopped burst handles";
+
+  host.ClearTrace();
+  StopBursts();
+  EXPECT_TRUE(StoppedHandles().empty());
+  EXPECT_EQ(host.Resources().RunningEffects().size(), 2u) << "the flames burn on";
 }
 
 // The camera shakes only when strictly closer than 15; a distance that is not a number does
@@ -793,15 +825,14 @@ TEST_P(EffectsInPlugin, OneBoostPressFromStartToStop) {
 
   game().vehicle.speed = 10.0f;
   host().RunFrame();
-  EXPECT_EQ(HandlesOf(LastFrame("StopEffect")),
-            (std::vector<Handle>{started[2], started[3], started[0], started[1]}))
-      << "flames first, then bursts";
+  EXPECT_EQ(HandlesOf(LastFrame("StopEffect")), (std::vector<Handle>{started[2], started[3]}))
+      << "the bursts were stopped already";
   EXPECT_TRUE(host().Resources().RunningEffects().empty());
 }
 
-// Right after the load no handle is held, so stopping stops nothing; later every stop call
-// stops the same kept handles again.
-TEST_P(EffectsInPlugin, StopsAfterTheLoadStopNothingAndLaterRepeat) {
+// Right after the load no handle is held, so stopping stops nothing; later the first stop call
+// stops flames then bursts, and the calls of the frames after it find nothing left to stop.
+TEST_P(EffectsInPlugin, StopsAfterTheLoadStopNothingAndEachEffectIsStoppedOnce) {
   Load(kEnabled);
   game().place = sim::PlayerPlace::OnFoot;
   host().RunFrame();
@@ -818,7 +849,7 @@ TEST_P(EffectsInPlugin, StopsAfterTheLoadStopNothingAndLaterRepeat) {
   host().RunFrame();
   EXPECT_EQ(HandlesOf(LastFrame("StopEffect")), stopOrder);
   host().RunFrame();
-  EXPECT_EQ(HandlesOf(LastFrame("StopEffect")), stopOrder);
+  EXPECT_TRUE(LastFrame("StopEffect").empty());
 }
 
 // A custom slot read from the settings file puts the effects of every family at its emitters.

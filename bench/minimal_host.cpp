@@ -2,7 +2,6 @@
 #include "bench/minimal_host.h"
 
 #include <bit>
-#include <cctype>
 #include <cmath>
 
 #include "host/native_call.h"
@@ -52,7 +51,7 @@ void MinimalHost::Record(RecordedCall::Kind kind, std::uint32_t hash, const Nati
   const sim::NativeSignature* signature =
       kind == RecordedCall::Kind::Native ? sim::FindNative(hash) : &sim::DrawSpriteUVSignature();
   for (std::size_t slot = 0; signature && slot < signature->arguments.size(); ++slot) {
-    if (std::isupper(static_cast<unsigned char>(signature->arguments[slot]))) {
+    if (sim::IsOutSlot(signature->arguments[slot])) {
       call.record.args[slot] = reinterpret_cast<NativeSlot>(&scratch_[slot]);
     }
   }

@@ -1,9 +1,8 @@
 // On Windows a console lists the processes attached to it. Started from a command prompt, the
 // checker shares the console with the prompt; double-clicked or with a file dropped onto it, the
 // system opens a console for the checker alone, and closes it when the checker ends.
-#include <windows.h>
-// After windows.h, which it needs.
 #include <conio.h>
+#include <windows.h>
 
 #include <cstdio>
 #include <cstdlib>

@@ -216,6 +216,20 @@ TEST_P(Hotkeys, ReEnablingBringsTheFlamesBack) {
   EXPECT_EQ(host().Resources().RunningEffects().size(), flames);
 }
 
+// The reload applies the start state again: with NitroEnabled=1 a disabled boost is back on.
+TEST_P(Hotkeys, TheReloadSwitchesADisabledBoostBackOn) {
+  Load(kUnlimitedSettings);
+  Drive(20.0f, true);
+  PressForAFrame({kF9});
+  host().RunFrames(10);
+  ASSERT_TRUE(LastFrame("ApplyForceToVehicle").empty());
+
+  PressForAFrame({kRightAlt, kG});
+  host().RunFrame();
+  EXPECT_EQ(Messages(), (std::vector<std::string>{"Nitro Disabled", "Nitro Settings Reloaded"}));
+  EXPECT_EQ(LastFrame("ApplyForceToVehicle").size(), 1u);
+}
+
 TEST_P(Hotkeys, TheLimitToggleLoadsAndReleasesTheTexturesEvenWhileDisabled) {
   Load("");
   game().place = sim::PlayerPlace::OnFoot;

@@ -4,11 +4,13 @@
 // (every table model, the two hard-coded ones, the excluded ones, custom-slot names, any hash),
 // speed (negative, NaN, infinite, huge), extras (raw bytes), model classes and bounding box, the
 // camera, the boost control, the keys, the timer (wrap-around included), how effect starts are
-// answered (fresh, 0, a recycled handle), and changes between two calls of the same frame. After
-// every frame the invariants of plugin_watch must hold.
+// answered (fresh, 0, a recycled handle), any out-vector count left in a call's record, and
+// changes between two calls of the same frame. After every frame the invariants of plugin_watch
+// must hold.
 //
 // The plug-in's code is linked in (one target per build) and started afresh for every input on
-// a fresh host, with the input's settings file served from memory (fuzz/linked_plugin.h).
+// one host restarted between inputs, with the input's settings file served from memory
+// (fuzz/linked_plugin.h).
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <bit>
@@ -147,8 +149,13 @@ class FuzzHost : public sim::SimHost {
   }
   void AfterEachCall(std::function<void()> afterCall) { afterCall_ = std::move(afterCall); }
 
+  // The out-vector count the host leaves in the record of its next native call, whatever the
+  // call returns.
+  void LeaveVectorCount(std::uint32_t count) { leftVectorCount_ = count; }
+
   void Invoke(NativeContext* context, std::uint32_t hash) override {
     sim::SimHost::Invoke(context, hash);
+    if (leftVectorCount_) context->vectorCount = *std::exchange(leftVectorCount_, std::nullopt);
     afterCall_();
   }
   std::int16_t KeyState(std::int32_t virtualKey) override {
@@ -159,6 +166,7 @@ class FuzzHost : public sim::SimHost {
 
  private:
   std::function<void()> afterCall_;
+  std::optional<std::uint32_t> leftVectorCount_;
 };
 
 // One input's session: the game state it sets, the frames it runs, the checks after each.
@@ -203,7 +211,7 @@ class Session {
   void Step() {
     sim::GameState& game = host_.state();
     sim::VehicleState& vehicle = game.vehicle;
-    switch (input_.ConsumeIntegralInRange(0, 19)) {
+    switch (input_.ConsumeIntegralInRange(0, 20)) {
       case 0:
         return RunFrame();
       case 1: {
@@ -270,8 +278,13 @@ class Session {
         game.widescreen = input_.ConsumeBool();
         game.alternateLookupFails = input_.ConsumeBool();
         return;
-      default:
+      case 19:
         pendingChange_ = input_.ConsumeIntegralInRange(1, 200);
+        return;
+      default:
+        host_.LeaveVectorCount(input_.ConsumeBool()
+                                   ? input_.ConsumeIntegralInRange<std::uint32_t>(0, 5)
+                                   : input_.ConsumeIntegral<std::uint32_t>());
         return;
     }
   }

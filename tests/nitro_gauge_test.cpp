@@ -144,6 +144,26 @@ TEST_F(NitroGauge, TheFillGrowsInProportionToTheLevel) {
   ReleaseHudTextures();
 }
 
+// The bar moves a hundredth per drawn frame towards the gauge, down as well as up, and lands on
+// it once within the bound. A gauge that empties from above 1.25 falls further than the bound.
+TEST_F(NitroGauge, TheFillStepsAHundredthTowardsTheGauge) {
+  LoadHudTextures();
+  DrawGauge();  // the first drawn frame takes the level at once
+  const struct {
+    float shown;
+    float gauge;
+    float after;
+  } cases[] = {{0.016f, 0.0f, 0.006000001f}, {0.3f, 50.0f, 0.31f}, {0.49f, 50.0f, 0.5f}};
+  for (const auto& row : cases) {
+    SCOPED_TRACE(row.shown);
+    nitroGauge = row.gauge;
+    displayedFill = row.shown;
+    DrawGauge();
+    EXPECT_EQ(displayedFill, row.after);
+  }
+  ReleaseHudTextures();
+}
+
 // The background brightens only strictly above 0.45 of the bar.
 TEST_F(NitroGauge, TheBackgroundBrightensStrictlyAboveFortyFive) {
   LoadHudTextures();

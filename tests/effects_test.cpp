@@ -499,6 +499,7 @@ TEST_F(EffectsTest, RowSelectionByModelClassAndExtras) {
       {"class C, no 6/7/8", kExtraSevenModel, true, {1}, {0, 0}, {0, 0}},
       {"class C, extra 7 on", kExtraSevenModel, true, {7}, {7}, {7}},
       {"class C, extras 1 to 5 never", kBodyKitModel, true, {1, 2, 3}, {}, {}},
+      {"plain model, extras 1 and 3 on", kBodyKitModel, false, {1, 3}, {1, 3, 3}, {1, 3, 3}},
       {"plain, extra 8 on", kLightBarModel, false, {8}, {}, {8}},
       {"plain, extras 6 and 8 on", kLightBarModel, false, {6, 8}, {6}, {6, 8}},
       {"class C, extra 8 on", kLightBarModel, true, {8}, {8}, {8}},

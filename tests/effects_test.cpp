@@ -31,6 +31,7 @@ constexpr ModelHash kExtraFourModel = 0xEB70965F;   // extra 0 and extra 4, one 
 constexpr ModelHash kLightBarModel = 0x47B9138A;    // one row each for extras 6, 7 and 8
 constexpr ModelHash kExtraSevenModel = 0x04F48FC4;  // extra 0 and extra 7
 constexpr ModelHash kPerFamilyIndexModel = 0xA0438767;
+constexpr ModelHash kFivePipeModel = 0x18F25AC7;  // extra 0: emitters 1 to 5
 constexpr ModelHash kMirroredSplutterModel = 0x50B0215A;
 
 struct Geometry {
@@ -312,6 +313,11 @@ TEST_F(EffectsTest, HandlesGoToTheSlotOfTheirSource) {
        {{6, 1}, {6, 2}, {6, 3}}},
       {"table rows by extra", kExtraFourModel, {4}, {{0, 1}, {4, 1}}, {{0, 1}, {4, 1}}},
       {"one point, an index per family", kPerFamilyIndexModel, {}, {{0, 1}}, {{0, 3}}},
+      {"five pipes",
+       kFivePipeModel,
+       {},
+       {{0, 1}, {0, 2}, {0, 3}, {0, 4}, {0, 5}},
+       {{0, 1}, {0, 2}, {0, 3}, {0, 4}, {0, 5}}},
       {"override model", OverrideModel, {}, {{0, 1}, {0, 2}}, {{0, 1}, {0, 2}}},
       {"dimension fallback", kUnknownModel, {}, {{0, 1}, {0, 4}}, {{0, 1}, {0, 4}}},
   };

@@ -688,6 +688,26 @@ TEST_F(EffectsTest, StoppingAllEffectsStopsFlamesThenBurstsInBankOrderAndForgets
   EXPECT_EQ(StoppedHandles(), (std::vector<Handle>{h[7], h[8], h[1]})) << "the flames are left";
 }
 
+// The stop looks at a bank as a whole before its slots; an effect alone in any of the five
+// slots is still stopped.
+TEST_F(EffectsTest, AnEffectAloneInAnySlotIsStopped) {
+  UseModel(kFivePipeModel);
+  for (int slot = 0; slot < kSlotsPerBank; ++slot) {
+    SCOPED_TRACE(slot + 1);
+    ResetEffects();
+    host.ClearTrace();
+    StartBursts();
+    const std::vector<Handle> started = StartedHandles();
+    ASSERT_EQ(started.size(), 5u);
+    for (int other = 0; other < kSlotsPerBank; ++other) {
+      if (other != slot) BurstHandles.handles[0][other] = 0;
+    }
+    host.ClearTrace();
+    StopBursts();
+    EXPECT_EQ(StoppedHandles(), std::vector<Handle>{started[slot]});
+  }
+}
+
 // A host may hand the handle of an effect it has stopped out again for a new effect. Once the
 // bursts are stopped their slots are empty, so stopping the bursts again leaves alone the flames
 // that were given those handles.

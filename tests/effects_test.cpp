@@ -26,9 +26,12 @@ namespace {
 constexpr ModelHash kTwinPipeModel = 0x4B5C5320;    // extra 0: two pipes on the left
 constexpr ModelHash kAngledPipeModel = 0x39F9C898;  // extra 0: two pipes with rx -10
 constexpr ModelHash kUnknownModel = 0x00C0FFEE;
-constexpr ModelHash kBodyKitModel = 0x8FC3AADC;     // rows for extras 1, 2 and 3 only
-constexpr ModelHash kExtraFourModel = 0xEB70965F;   // extra 0 and extra 4, one pipe each
-constexpr ModelHash kLightBarModel = 0x47B9138A;    // one row each for extras 6, 7 and 8
+constexpr ModelHash kBodyKitModel = 0x8FC3AADC;    // rows for extras 1, 2 and 3 only
+constexpr ModelHash kExtraFourModel = 0xEB70965F;  // extra 0 and extra 4, one pipe each
+constexpr ModelHash kLightBarModel = 0x47B9138A;   // one row each for extras 6, 7 and 8
+// The two models with hard-coded emitters, by their hashes rather than the plug-in's names.
+constexpr ModelHash kExtraSwitchedModel = 0xDB20A373;
+constexpr ModelHash kOverrideModel = 0xCADD5D2D;
 constexpr ModelHash kExtraSevenModel = 0x04F48FC4;  // extra 0 and extra 7
 constexpr ModelHash kPerFamilyIndexModel = 0xA0438767;
 constexpr ModelHash kFivePipeModel = 0x18F25AC7;  // extra 0: emitters 1 to 5
@@ -285,8 +288,8 @@ TEST_F(EffectsTest, AnEnabledSlotWithoutEmittersStillEndsTheSearch) {
 
 // The extra-switched model keeps its hard-coded emitters and still lets a slot add its own.
 TEST_F(EffectsTest, ASlotNamingTheExtraSwitchedModelAddsToItsHardCodedEmitters) {
-  SetCustomSlot(2, ExtraSwitchedModel, {{3, kSlotEmitterA}});
-  UseModel(ExtraSwitchedModel);
+  SetCustomSlot(2, kExtraSwitchedModel, {{3, kSlotEmitterA}});
+  UseModel(kExtraSwitchedModel);
   SwitchExtrasOn({1, 2});
   for (const Family family : kAllFamilies) {
     SCOPED_TRACE(testing::PrintToString(family));
@@ -307,7 +310,7 @@ TEST_F(EffectsTest, HandlesGoToTheSlotOfTheirSource) {
     std::vector<Slot> burstSlots;
   } cases[] = {
       {"extra-switched model",
-       ExtraSwitchedModel,
+       kExtraSwitchedModel,
        {1, 2},
        {{6, 1}, {7, 1}, {7, 2}},
        {{6, 1}, {6, 2}, {6, 3}}},
@@ -318,7 +321,7 @@ TEST_F(EffectsTest, HandlesGoToTheSlotOfTheirSource) {
        {},
        {{0, 1}, {0, 2}, {0, 3}, {0, 4}, {0, 5}},
        {{0, 1}, {0, 2}, {0, 3}, {0, 4}, {0, 5}}},
-      {"override model", OverrideModel, {}, {{0, 1}, {0, 2}}, {{0, 1}, {0, 2}}},
+      {"override model", kOverrideModel, {}, {{0, 1}, {0, 2}}, {{0, 1}, {0, 2}}},
       {"dimension fallback", kUnknownModel, {}, {{0, 1}, {0, 4}}, {{0, 1}, {0, 4}}},
   };
   for (const auto& row : cases) {
@@ -365,12 +368,12 @@ TEST_F(EffectsTest, TheOverrideModelByEpisodeAndCustomSlot) {
       {Family::Splutter, 1, true, HardCodedPair},
       {Family::Splutter, 2, true, CustomSlotEmitter},
   };
-  UseModel(OverrideModel);
+  UseModel(kOverrideModel);
   for (const auto& row : cases) {
     SCOPED_TRACE(testing::Message() << testing::PrintToString(row.family) << ", episode "
                                     << row.episode << (row.slotNamesIt ? ", slot" : ""));
     std::memset(customSlots, 0, sizeof customSlots);
-    if (row.slotNamesIt) SetCustomSlot(4, OverrideModel, {{1, kSlotEmitterA}});
+    if (row.slotNamesIt) SetCustomSlot(4, kOverrideModel, {{1, kSlotEmitterA}});
     host.state().episode = row.episode;
     Run(row.family);
 
@@ -405,7 +408,7 @@ TEST_F(EffectsTest, TheBaseGameSubstitutesItsOwnEffects) {
             (std::vector<Effect>{{"nitro_splutter", kAngledPipe1, 1.0f},
                                  {"nitro_splutter", kAngledPipe2, 1.0f}}));
 
-  UseModel(ExtraSwitchedModel);
+  UseModel(kExtraSwitchedModel);
   SwitchExtrasOn({1});
   host.ClearTrace();
   StartBursts();
@@ -465,7 +468,7 @@ TEST_F(EffectsTest, AModelInNoSourceGetsTheBoundingBoxFallback) {
 // A model that matched but whose rows all need extras that are off gets nothing at all, not the
 // fallback; the same holds for the extra-switched model with neither extra on.
 TEST_F(EffectsTest, AMatchedModelWithItsExtrasOffGetsNothing) {
-  for (const ModelHash model : {kBodyKitModel, ExtraSwitchedModel}) {
+  for (const ModelHash model : {kBodyKitModel, kExtraSwitchedModel}) {
     UseModel(model);
     Vehicle().extras = {0, 2, 2, 2, 0, 0, 0, 0, 0};  // only exactly 1 counts as on
     for (const Family family : kAllFamilies) {
@@ -596,7 +599,7 @@ TEST_F(EffectsTest, AnUnknownEpisodePassesOverTheSlotsAndHardCodedEmitters) {
   host.state().episode = 3;
   SetCustomSlot(1, kTwinPipeModel, {{1, kSlotEmitterA}});
   SetCustomSlot(2, kTwinPipeModel, {{1, kSlotEmitterB}});
-  SetCustomSlot(3, OverrideModel, {{1, kSlotEmitterA}});
+  SetCustomSlot(3, kOverrideModel, {{1, kSlotEmitterA}});
   const struct {
     ModelHash model;
     Family family;
@@ -608,14 +611,14 @@ TEST_F(EffectsTest, AnUnknownEpisodePassesOverTheSlotsAndHardCodedEmitters) {
       {kTwinPipeModel,
        Family::Splutter,
        {PlainRow(Family::Splutter, kTwinPipe1), PlainRow(Family::Splutter, kTwinPipe2)}},
-      {OverrideModel,
+      {kOverrideModel,
        Family::Bursts,
        {PlainRow(Family::Bursts, kOverrideRow1), PlainRow(Family::Bursts, kOverrideRow2)}},
-      {OverrideModel,
+      {kOverrideModel,
        Family::Splutter,
        {Normal(Family::Splutter, kOverridePair1), Normal(Family::Splutter, kOverridePair2)}},
-      {ExtraSwitchedModel, Family::Flames, {}},
-      {ExtraSwitchedModel,
+      {kExtraSwitchedModel, Family::Flames, {}},
+      {kExtraSwitchedModel,
        Family::Splutter,
        {Normal(Family::Splutter, kSwitchedExtra1), Normal(Family::Splutter, kSwitchedExtra2a),
         Normal(Family::Splutter, kSwitchedExtra2b)}},
@@ -661,10 +664,10 @@ TEST_F(EffectsTest, StoppingAllEffectsStopsFlamesThenBurstsInBankOrderAndForgets
     SwitchExtrasOn({4});
     StartFlames();  // bank 0 slot 1, bank 4 slot 1
     StartBursts();
-    UseModel(ExtraSwitchedModel);
+    UseModel(kExtraSwitchedModel);
     SwitchExtrasOn({1, 2});
     StartBursts();  // bank 6 slots 1 to 3
-    UseModel(OverrideModel);
+    UseModel(kOverrideModel);
     StartFlames();  // bank 0 slots 1 and 2, replacing the handle in bank 0 slot 1
     return StartedHandles();
   };
@@ -788,7 +791,7 @@ TEST_F(EffectsTest, TheSplutterShakesANearbyCamera) {
 TEST_F(EffectsTest, EverySplutterSourceEndsWithTheShake) {
   host.state().cameraPosition = {0.0f, -5.0f, 0.0f};
   SetCustomSlot(1, kTwinPipeModel, {{1, kSlotEmitterA}});
-  for (const ModelHash model : {kTwinPipeModel, OverrideModel, kAngledPipeModel, kUnknownModel}) {
+  for (const ModelHash model : {kTwinPipeModel, kOverrideModel, kAngledPipeModel, kUnknownModel}) {
     UseModel(model);
     host.ClearTrace();
     TriggerSplutter();

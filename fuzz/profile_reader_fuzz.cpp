@@ -91,13 +91,14 @@ void AskAsThePluginDoes(const private_profile::Profile& profile) {
   }
 }
 
-// Names of other characters may come back from the code page as different text ('?' or a
-// look-alike), which then names something else.
-bool IsPlainAscii(std::string_view name) {
+// A name a lookup can ask for: names of other characters may come back from the code page as
+// different text ('?' or a look-alike), and a name cut at a NUL byte may end in a space, which
+// the lookup trims from the asked name; either then names something else.
+bool IsAskable(std::string_view name) {
   for (const char character : name) {
     if (character < ' ' || character > '~') return false;
   }
-  return true;
+  return name.empty() || (name.front() != ' ' && name.back() != ' ');
 }
 
 // A lookup of an entry's own names finds that entry or an earlier one of the same names.
@@ -105,7 +106,7 @@ void AskTheFilesOwnNames(const private_profile::Profile& profile,
                          const std::vector<private_profile::ProfileEntry>& entries) {
   for (std::size_t index = 0; index < entries.size() && index < kLookupsFromTheFile; ++index) {
     const auto& entry = entries[index];
-    if (!IsPlainAscii(entry.section) || !IsPlainAscii(entry.key)) continue;
+    if (!IsAskable(entry.section) || !IsAskable(entry.key)) continue;
     const auto found = profile.Find(entry.section, entry.key);
     if (!found) continue;  // a repeated section is never read
     Require(found->line <= entry.line, "a later entry answers before an earlier one");

@@ -632,6 +632,11 @@ TEST_F(EffectsTest, AnUnknownEpisodePassesOverTheSlotsAndHardCodedEmitters) {
     EXPECT_EQ(Effects(row.family), row.expected);
     EXPECT_TRUE(host.CallsNamed("GetModelDimensions").empty());
   }
+
+  // Each matching slot is looked at and asks for the episode; the splutter asks nothing else.
+  UseModel(kTwinPipeModel);
+  Run(Family::Splutter);
+  EXPECT_EQ(host.CallsNamed("GetCurrentEpisode").size(), 2u);
 }
 
 TEST_F(EffectsTest, TheSplutterUsesItsOwnRowsOfTheTable) {

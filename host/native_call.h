@@ -3,6 +3,7 @@
 // return slot 0. The typed operations of natives.h are built on these two templates.
 #pragma once
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <type_traits>
@@ -34,16 +35,13 @@ inline void Prepare(NativeContext& context, std::uint32_t argCount) {
   context.resultPtr = context.args;
   context.argsPtr = context.args;
   context.argCount = argCount;
-  context.vectorCount = 0;
 }
 
 // The host leaves out-vectors in the record; each goes to its destination, highest index first.
 // The count is the host's word: the copy-back reads at most the record's four entries, and an
 // entry without a destination is skipped.
-inline void CopyBackVectors(NativeContext& context) {
-  std::uint32_t count = context.vectorCount < kNativeVectorCount
-                            ? context.vectorCount
-                            : static_cast<std::uint32_t>(kNativeVectorCount);
+inline void CopyBackVectors(const NativeContext& context) {
+  std::size_t count = std::min<std::size_t>(context.vectorCount, kNativeVectorCount);
   while (count > 0) {
     --count;
     const NativeVector& source = context.vectorData[count];
@@ -53,7 +51,6 @@ inline void CopyBackVectors(NativeContext& context) {
     destination->y = source.y;
     destination->z = source.z;
   }
-  context.vectorCount = 0;
 }
 
 template <typename... Args>

@@ -37,6 +37,14 @@ class NitroGauge : public ::testing::Test {
     return 0;
   }
 
+  // Draws the gauge at `gauge` with the bar already standing at that level, recording only it.
+  void DrawSettledGauge(float gauge) {
+    nitroGauge = gauge;
+    displayedFill = gauge / kFullGauge;
+    host.ClearTrace();
+    DrawGauge();
+  }
+
   sim::SimHost host;
 };
 
@@ -130,10 +138,7 @@ TEST_F(NitroGauge, TheFillGrowsInProportionToTheLevel) {
   } cases[] = {{30.0f, 0.0324f, 0.9358f, 0.7f}, {50.0f, 0.054f, 0.925f, 0.5f}};
   for (const auto& row : cases) {
     SCOPED_TRACE(row.gauge);
-    nitroGauge = row.gauge;
-    displayedFill = row.gauge / kFullGauge;
-    host.ClearTrace();
-    DrawGauge();
+    DrawSettledGauge(row.gauge);
     const sim::TraceCall fill = host.CallsNamed("DrawSpriteUV").at(0);
     EXPECT_EQ(sim::FloatArg(fill, 1), 0.232f);
     EXPECT_EQ(sim::FloatArg(fill, 2), row.centreY);
@@ -173,10 +178,7 @@ TEST_F(NitroGauge, TheBackgroundBrightensStrictlyAboveFortyFive) {
   } cases[] = {{45.0f, 19}, {std::nextafter(45.0f, 46.0f), 38}, {44.9f, 19}, {100.0f, 38}};
   for (const auto& row : cases) {
     SCOPED_TRACE(row.gauge);
-    nitroGauge = row.gauge;
-    displayedFill = row.gauge / kFullGauge;
-    host.ClearTrace();
-    DrawGauge();
+    DrawSettledGauge(row.gauge);
     EXPECT_EQ(displayedFill, row.gauge / kFullGauge);
     EXPECT_EQ(sim::IntArg(host.CallsNamed("DrawSprite").at(0), 9), row.alpha);
   }

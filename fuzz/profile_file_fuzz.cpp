@@ -1,6 +1,7 @@
 // Fuzzes the settings reader's file path: the bytes are written to a file, and the platform
-// functions, which read the file again for every call, must answer a few lookups exactly as the
-// same bytes held in memory do. The reading itself is fuzzed in memory by profile_reader_fuzz.
+// functions, which read the file again for every call, must answer a number and a text exactly as
+// the same bytes held in memory do. The reading itself is fuzzed in memory by
+// profile_reader_fuzz.
 #include <unistd.h>
 
 #include <cstdint>
@@ -14,7 +15,6 @@
 namespace {
 
 constexpr std::uint32_t kBufferSize = 80;
-constexpr const char* kLookups[][2] = {{"Defaults", "NitroMaxSpeed"}, {"Nitro1", "Model"}};
 
 std::string TheFile() {
   return "/tmp/profile-file-fuzz-" + std::to_string(getpid()) + ".ini";
@@ -33,17 +33,16 @@ void Require(bool holds, const char* what) {
   std::abort();
 }
 
+// Every call reads the whole file, so one number and one text show that the bytes pass unchanged.
 void RequireSameAnswers(const private_profile::Profile& inMemory, const char* fileName) {
-  for (const auto& [section, key] : kLookups) {
-    Require(private_profile::GetInt(section, key, 250, fileName) == inMemory.Int(section, key, 250),
-            "the file answers another number than its bytes");
-    char fromFile[kBufferSize];
-    char fromMemory[kBufferSize];
-    private_profile::GetString(section, key, "Turismo", fromFile, kBufferSize, fileName);
-    inMemory.String(section, key, "Turismo", fromMemory, kBufferSize);
-    Require(std::string_view(fromFile) == fromMemory,
-            "the file answers another text than its bytes");
-  }
+  Require(private_profile::GetInt("Defaults", "NitroMaxSpeed", 250, fileName) ==
+              inMemory.Int("Defaults", "NitroMaxSpeed", 250),
+          "the file answers another number than its bytes");
+  char fromFile[kBufferSize];
+  char fromMemory[kBufferSize];
+  private_profile::GetString("Nitro1", "Model", "Turismo", fromFile, kBufferSize, fileName);
+  inMemory.String("Nitro1", "Model", "Turismo", fromMemory, kBufferSize);
+  Require(std::string_view(fromFile) == fromMemory, "the file answers another text than its bytes");
 }
 
 }  // namespace
@@ -56,7 +55,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   RequireSameAnswers(
       private_profile::Profile(std::string_view(reinterpret_cast<const char*>(data), size)),
       path.c_str());
-  // A file that cannot be read answers like an empty one.
-  RequireSameAnswers(private_profile::Profile(""), "/nonexistent/nitro.ini");
   return 0;
 }

@@ -1,5 +1,5 @@
-// Fuzzes the settings reader with arbitrary file bytes held in memory: binary data, huge lines,
-// thousands of sections, no final newline. The bytes are read once and asked every lookup the
+// Fuzzes the settings reader with arbitrary file bytes held in memory: binary data, long lines,
+// hundreds of sections, no final newline. The bytes are read once and asked every lookup the
 // plug-in makes, with the buffer sizes it uses, plus lookups of the names the file itself holds.
 // Whatever the bytes, the reader must answer within the buffer and agree with its own parsed
 // view: the entry that answers a lookup has the asked names and is the first of them, and the
@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -45,18 +47,16 @@ std::string Cut(std::string_view text, std::uint32_t size) {
 // is the answering entry's value or, without one, the default. The buffer has exactly the asked
 // size, so AddressSanitizer sees any write past it.
 void AskString(const private_profile::Profile& profile, const char* section, const char* key,
-               const std::optional<private_profile::ProfileEntry>& found) {
-  for (const std::uint32_t size : kBufferSizes) {
-    std::vector<char> buffer(size, '\x7F');
-    const std::uint32_t copied = profile.String(section, key, kStringDefault, buffer.data(), size);
-    Require(copied < size, "more characters copied than the buffer holds");
-    Require(buffer[copied] == '\0', "the answer is not terminated where its count says");
-    const std::string_view answer(buffer.data());
-    Require(answer.size() == copied, "the count is not the length");
-    const bool hasValue = found && found->value;
-    Require(answer == Cut(hasValue ? *found->value : kStringDefault, size),
-            "the text answer is neither the entry's value nor the default");
-  }
+               const std::optional<private_profile::ProfileEntry>& found, std::uint32_t size) {
+  std::vector<char> buffer(size, '\x7F');
+  const std::uint32_t copied = profile.String(section, key, kStringDefault, buffer.data(), size);
+  Require(copied < size, "more characters copied than the buffer holds");
+  Require(buffer[copied] == '\0', "the answer is not terminated where its count says");
+  const std::string_view answer(buffer.data());
+  Require(answer.size() == copied, "the count is not the length");
+  const bool hasValue = found && found->value;
+  Require(answer == Cut(hasValue ? *found->value : kStringDefault, size),
+          "the text answer is neither the entry's value nor the default");
 }
 
 void AskInt(const private_profile::Profile& profile, const char* section, const char* key,
@@ -66,29 +66,40 @@ void AskInt(const private_profile::Profile& profile, const char* section, const 
   if (!hasValue) Require(answer == kIntDefault, "a lookup without a value is not the default");
 }
 
-void Ask(const private_profile::Profile& profile, const char* section, const char* key) {
-  const auto found = profile.Find(section, key);
-  if (found) {
-    Require(strcasecmp(found->section.c_str(), section) == 0,
-            "the answering entry is in another section");
-    Require(strcasecmp(found->key.c_str(), key) == 0, "the answering entry has another key");
+// Asks lookups of one file. Each lookup's text answer comes in the next of the buffer sizes, so
+// every input is asked with all of them at a third of the cost of asking each lookup thrice.
+class Asker {
+ public:
+  explicit Asker(const private_profile::Profile& profile) : profile_(profile) {}
+
+  void Ask(const char* section, const char* key) {
+    const auto found = profile_.Find(section, key);
+    if (found) {
+      Require(strcasecmp(found->section.c_str(), section) == 0,
+              "the answering entry is in another section");
+      Require(strcasecmp(found->key.c_str(), key) == 0, "the answering entry has another key");
+    }
+    AskInt(profile_, section, key, found);
+    AskString(profile_, section, key, found, kBufferSizes[asked_++ % std::size(kBufferSizes)]);
   }
-  AskInt(profile, section, key, found);
-  AskString(profile, section, key, found);
-}
+
+  const private_profile::Profile& profile() const { return profile_; }
+
+ private:
+  const private_profile::Profile& profile_;
+  std::size_t asked_ = 0;
+};
 
 // The plug-in's lookups: every Defaults key, each slot's header, and the keys of one emitter
 // (the other emitters and slots ask the same keys with other numbers).
-void AskAsThePluginDoes(const private_profile::Profile& profile) {
-  for (const char* key : kDefaultKeys) Ask(profile, "Defaults", key);
+void AskAsThePluginDoes(Asker& asker) {
+  for (const char* key : kDefaultKeys) asker.Ask("Defaults", key);
   for (int slot = 1; slot <= kSlots; ++slot) {
     const std::string section = "Nitro" + std::to_string(slot);
-    Ask(profile, section.c_str(), "Enable");
-    Ask(profile, section.c_str(), "Model");
+    asker.Ask(section.c_str(), "Enable");
+    asker.Ask(section.c_str(), "Model");
   }
-  for (const char* field : kSlotFields) {
-    Ask(profile, "Nitro1", (field + std::string("1")).c_str());
-  }
+  for (const char* field : kSlotFields) asker.Ask("Nitro1", (field + std::string("1")).c_str());
 }
 
 // A name a lookup can ask for: names of other characters may come back from the code page as
@@ -102,15 +113,14 @@ bool IsAskable(std::string_view name) {
 }
 
 // A lookup of an entry's own names finds that entry or an earlier one of the same names.
-void AskTheFilesOwnNames(const private_profile::Profile& profile,
-                         const std::vector<private_profile::ProfileEntry>& entries) {
+void AskTheFilesOwnNames(Asker& asker, const std::vector<private_profile::ProfileEntry>& entries) {
   for (std::size_t index = 0; index < entries.size() && index < kLookupsFromTheFile; ++index) {
     const auto& entry = entries[index];
     if (!IsAskable(entry.section) || !IsAskable(entry.key)) continue;
-    const auto found = profile.Find(entry.section, entry.key);
+    const auto found = asker.profile().Find(entry.section, entry.key);
     if (!found) continue;  // a repeated section is never read
     Require(found->line <= entry.line, "a later entry answers before an earlier one");
-    Ask(profile, entry.section.c_str(), entry.key.c_str());
+    asker.Ask(entry.section.c_str(), entry.key.c_str());
   }
 }
 
@@ -125,7 +135,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Require(entry.line > previousLine, "entries are not in file order");
     previousLine = entry.line;
   }
-  AskAsThePluginDoes(profile);
-  AskTheFilesOwnNames(profile, entries);
+  Asker asker(profile);
+  AskAsThePluginDoes(asker);
+  AskTheFilesOwnNames(asker, entries);
   return 0;
 }

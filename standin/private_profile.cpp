@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <type_traits>
 
 #include "standin/private_profile_code_page.h"
 
@@ -43,9 +44,14 @@ bool IsBlank(char16_t unit) {
          unit == u'\r' || unit == kSubstitute;
 }
 
-TextView TrimBlank(TextView text) {
-  while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
-  while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
+// Blank space is ASCII, so the asked names' bytes trim as their decoded text does.
+template <typename Char>
+std::basic_string_view<Char> TrimBlank(std::basic_string_view<Char> text) {
+  const auto blank = [](Char unit) {
+    return IsBlank(static_cast<char16_t>(static_cast<std::make_unsigned_t<Char>>(unit)));
+  };
+  while (!text.empty() && blank(text.front())) text.remove_prefix(1);
+  while (!text.empty() && blank(text.back())) text.remove_suffix(1);
   return text;
 }
 
@@ -165,9 +171,9 @@ Text DecodeUtf16(std::string_view bytes, bool bigEndian) {
 }
 
 Text DecodeAnsi(std::string_view bytes) {
-  Text text;
-  text.reserve(bytes.size());
-  for (const char byte : bytes) text += AnsiToUnicode(static_cast<unsigned char>(byte));
+  Text text(bytes.size(), u'\0');
+  std::transform(bytes.begin(), bytes.end(), text.begin(),
+                 [](char byte) { return AnsiToUnicode(static_cast<unsigned char>(byte)); });
   return text;
 }
 
@@ -209,12 +215,18 @@ void ParseLine(TextView line, int number, Sections& sections) {
   keys.push_back({number, Text(UpToNul(TrimBlank(content.substr(0, equals)))), Text(value)});
 }
 
+bool IsLineEnd(char16_t unit) {
+  return unit == u'\r' || unit == u'\n';
+}
+
 Sections Parse(TextView text) {
   Sections sections(1);
   int number = 1;
   std::size_t start = 0;
   while (true) {
-    const std::size_t end = std::min(text.find_first_of(u"\r\n", start), text.size());
+    const std::size_t end = static_cast<std::size_t>(
+        std::find_if(text.begin() + static_cast<std::ptrdiff_t>(start), text.end(), IsLineEnd) -
+        text.begin());
     ParseLine(text.substr(start, end - start), number, sections);
     if (end == text.size()) return sections;
     const bool crlf = text[end] == u'\r' && end + 1 < text.size() && text[end + 1] == u'\n';
@@ -229,13 +241,14 @@ char16_t FoldAsciiCase(char16_t unit) {
   return unit >= u'A' && unit <= u'Z' ? unit - u'A' + u'a' : unit;
 }
 
-bool SameName(TextView left, TextView right) {
-  return std::equal(left.begin(), left.end(), right.begin(), right.end(),
-                    [](char16_t a, char16_t b) { return FoldAsciiCase(a) == FoldAsciiCase(b); });
-}
-
-Text QueryName(std::string_view name) {
-  return Text(TrimBlank(DecodeAnsi(name)));
+// The code page gives one unit per byte, so an asked name is compared as its bytes decode, with
+// no decoded copy of it.
+bool SameName(TextView stored, std::string_view asked) {
+  return std::equal(stored.begin(), stored.end(), asked.begin(), asked.end(),
+                    [](char16_t unit, char byte) {
+                      return FoldAsciiCase(unit) ==
+                             FoldAsciiCase(AnsiToUnicode(static_cast<unsigned char>(byte)));
+                    });
 }
 
 struct Match {
@@ -246,8 +259,8 @@ struct Match {
 // Only the first section of the name is searched, and in it only the first key of the name.
 std::optional<Match> FindKeyLine(const Sections& sections, std::string_view sectionName,
                                  std::string_view keyName) {
-  const Text wantedSection = QueryName(sectionName);
-  const Text wantedKey = QueryName(keyName);
+  const std::string_view wantedSection = TrimBlank(sectionName);
+  const std::string_view wantedKey = TrimBlank(keyName);
   const auto section = std::find_if(sections.begin(), sections.end(), [&](const Section& each) {
     return SameName(each.name, wantedSection);
   });

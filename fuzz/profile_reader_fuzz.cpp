@@ -112,14 +112,26 @@ bool IsAskable(std::string_view name) {
   return name.empty() || (name.front() != ' ' && name.back() != ' ');
 }
 
-// A lookup of an entry's own names finds that entry or an earlier one of the same names.
-void AskTheFilesOwnNames(Asker& asker, const std::vector<private_profile::ProfileEntry>& entries) {
+// A file read through a byte-order mark is Unicode text, and its names come back in the code
+// page, where a character it lacks becomes '?' or a look-alike of printable ASCII: such a name
+// may then be another entry's too, a later one among them.
+bool NamesComeBackAsWritten(std::string_view bytes) {
+  return !bytes.starts_with("\xEF\xBB\xBF") && !bytes.starts_with("\xFF\xFE") &&
+         !bytes.starts_with("\xFE\xFF");
+}
+
+// A lookup of an entry's own names finds an entry of those names; in a file whose names come
+// back as written, that entry or an earlier one.
+void AskTheFilesOwnNames(Asker& asker, const std::vector<private_profile::ProfileEntry>& entries,
+                         bool namesComeBackAsWritten) {
   for (std::size_t index = 0; index < entries.size() && index < kLookupsFromTheFile; ++index) {
     const auto& entry = entries[index];
     if (!IsAskable(entry.section) || !IsAskable(entry.key)) continue;
     const auto found = asker.profile().Find(entry.section, entry.key);
     if (!found) continue;  // a repeated section is never read
-    Require(found->line <= entry.line, "a later entry answers before an earlier one");
+    if (namesComeBackAsWritten) {
+      Require(found->line <= entry.line, "a later entry answers before an earlier one");
+    }
     asker.Ask(entry.section.c_str(), entry.key.c_str());
   }
 }
@@ -127,8 +139,8 @@ void AskTheFilesOwnNames(Asker& asker, const std::vector<private_profile::Profil
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  const private_profile::Profile profile(
-      std::string_view(reinterpret_cast<const char*>(data), size));
+  const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+  const private_profile::Profile profile(bytes);
   const auto entries = profile.Entries();
   int previousLine = 0;
   for (const auto& entry : entries) {
@@ -137,6 +149,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   Asker asker(profile);
   AskAsThePluginDoes(asker);
-  AskTheFilesOwnNames(asker, entries);
+  AskTheFilesOwnNames(asker, entries, NamesComeBackAsWritten(bytes));
   return 0;
 }

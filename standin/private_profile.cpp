@@ -224,9 +224,8 @@ Sections Parse(TextView text) {
   int number = 1;
   std::size_t start = 0;
   while (true) {
-    const std::size_t end = static_cast<std::size_t>(
-        std::find_if(text.begin() + static_cast<std::ptrdiff_t>(start), text.end(), IsLineEnd) -
-        text.begin());
+    std::size_t end = start;
+    while (end < text.size() && !IsLineEnd(text[end])) ++end;
     ParseLine(text.substr(start, end - start), number, sections);
     if (end == text.size()) return sections;
     const bool crlf = text[end] == u'\r' && end + 1 < text.size() && text[end + 1] == u'\n';

@@ -1,7 +1,7 @@
 // The settings as the player reads about them: the sample config/nitro.ini and the settings
-// table of README.md must list the same keys with the same defaults as the checker's table
+// table of docs/settings.md must list the same keys with the same defaults as the checker's table
 // (which settings_table_test holds against the plug-in), the sample must check clean, and the
-// README's example of the checker must be what the checker prints.
+// page's example of the checker must be what the checker prints.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -25,6 +25,7 @@ using KeyDefaults = std::map<std::pair<std::string, std::string>, std::string>;
 
 const std::string kSourceDir = NITRO_SOURCE_DIR;
 const std::string kSamplePath = kSourceDir + "/config/nitro.ini";
+const std::string kSettingsPage = kSourceDir + "/docs/settings.md";
 
 std::string ReadText(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -60,15 +61,15 @@ KeyDefaults SampleNoteDefaults(const std::vector<private_profile::ProfileEntry>&
   return defaults;
 }
 
-// The rows of the README's settings table, "`x1` to `x4`" spelled out key by key.
-KeyDefaults ReadmeDefaults() {
-  const std::string readme = ReadText(kSourceDir + "/README.md");
-  const std::size_t start = readme.find("<!-- settings table");
-  EXPECT_NE(start, std::string::npos) << "README.md has no settings table";
+// The rows of the settings page's table, "`x1` to `x4`" spelled out key by key.
+KeyDefaults PageDefaults() {
+  const std::string page = ReadText(kSettingsPage);
+  const std::size_t start = page.find("<!-- settings table");
+  EXPECT_NE(start, std::string::npos) << kSettingsPage << " has no settings table";
   static const std::regex row(
       R"(\| `(\w+)`( to `\w+`)? \| `([A-Za-z]+)(\d?)`(?: to `[A-Za-z]+(\d)`)? \| ([^|]+?) \|)");
   KeyDefaults defaults;
-  std::istringstream lines(readme.substr(start));
+  std::istringstream lines(page.substr(start));
   std::string line;
   std::getline(lines, line);
   while (std::getline(lines, line) && line.starts_with("|")) {
@@ -109,10 +110,10 @@ TEST(SettingsDocs, TheSampleIsAtTheDefaultsApartFromTheWorkedSlot) {
   EXPECT_EQ(*slotSwitch->value, "0") << "the worked slot ships switched off";
 }
 
-TEST(SettingsDocs, TheReadmeTableAgreesWithTheSampleAndThePlugin) {
-  const KeyDefaults readme = ReadmeDefaults();
-  EXPECT_EQ(readme, TableDefaults());
-  EXPECT_EQ(readme, SampleNoteDefaults(private_profile::ParseEntries(ReadText(kSamplePath))));
+TEST(SettingsDocs, ThePageTableAgreesWithTheSampleAndThePlugin) {
+  const KeyDefaults page = PageDefaults();
+  EXPECT_EQ(page, TableDefaults());
+  EXPECT_EQ(page, SampleNoteDefaults(private_profile::ParseEntries(ReadText(kSamplePath))));
 }
 
 TEST(SettingsDocs, TheSampleChecksCleanForTheMainBuildAndOnlyWarnsOfTheGaugeSwitchForLegacy) {
@@ -139,19 +140,19 @@ std::vector<std::string> FencedBlock(const std::string& text, std::size_t from,
   return lines;
 }
 
-TEST(SettingsDocs, TheReadmeExampleIsWhatTheCheckerPrints) {
-  const std::string readme = ReadText(kSourceDir + "/README.md");
-  const std::size_t section = readme.find("### Checking a settings file");
+TEST(SettingsDocs, ThePageExampleIsWhatTheCheckerPrints) {
+  const std::string page = ReadText(kSettingsPage);
+  const std::size_t section = page.find("## Checking a settings file");
   ASSERT_NE(section, std::string::npos);
-  const std::vector<std::string> input = FencedBlock(readme, section, "ini");
-  std::vector<std::string> shown = FencedBlock(readme, section, "console");
+  const std::vector<std::string> input = FencedBlock(page, section, "ini");
+  std::vector<std::string> shown = FencedBlock(page, section, "console");
   ASSERT_FALSE(input.empty());
   ASSERT_FALSE(shown.empty());
   ASSERT_NE(shown.front().find("--build boostlegacy nitro.ini"), std::string::npos);
   shown.erase(shown.begin());  // the command
 
   // The example names the file as the player would, from the folder that holds it.
-  const auto folder = std::filesystem::temp_directory_path() / "nitro-readme-example";
+  const auto folder = std::filesystem::temp_directory_path() / "nitro-settings-page-example";
   std::filesystem::create_directories(folder);
   std::ofstream file(folder / "nitro.ini", std::ios::binary);
   for (const std::string& line : input) file << line << "\n";
@@ -173,7 +174,7 @@ TEST(SettingsDocs, TheReadmeExampleIsWhatTheCheckerPrints) {
     if (expected == "  ...") continue;
     bool found = false;
     while (!found && std::getline(actual, line)) found = line == expected;
-    EXPECT_TRUE(found) << "the README shows a line the checker does not print, or not there:\n"
+    EXPECT_TRUE(found) << "the page shows a line the checker does not print, or not there:\n"
                        << expected << "\nthe checker prints:\n"
                        << printed.str();
     if (!found) break;

@@ -264,10 +264,12 @@ TEST_F(EffectsTest, ACustomSlotWinsOverTheTable) {
   }
 }
 
+// The two slots are neighbours: the slot used fires its own four emitters and nothing of the
+// slot after it.
 TEST_F(EffectsTest, OfTwoSlotsForOneModelTheLowerNumberedOneIsUsed) {
   customSlots[0] = {2, "", kTwinPipeModel, {{1, 9, 9, 9, 0, 0, 0}}};  // on only when exactly 1
   SetCustomSlot(3, kTwinPipeModel, {{1, kSlotEmitterA}});
-  SetCustomSlot(5, kTwinPipeModel, {{1, kSlotEmitterB}});
+  SetCustomSlot(4, kTwinPipeModel, {{1, kSlotEmitterB}});
   UseModel(kTwinPipeModel);
   for (const Family family : kAllFamilies) {
     SCOPED_TRACE(testing::PrintToString(family));

@@ -179,6 +179,27 @@ TEST_P(FrameDriver, OnlyThePlayersOwnEligibleCarIsBoosted) {
   }
 }
 
+// The host's handles are any nonzero number, 1 as well; 0 is no vehicle at all, and the host is
+// not asked whether it exists. In the second episode a boost also plays the host's sound on the
+// car.
+TEST_P(FrameDriver, AnyNonzeroVehicleHandleBoostsAndZeroIsNoVehicle) {
+  const struct {
+    std::int32_t handle;
+    bool boosts;
+  } cases[] = {{0, false}, {1, true}, {0x2001, true}};
+  for (const auto& row : cases) {
+    SCOPED_TRACE("handle " + std::to_string(row.handle));
+    Load(kUnlimitedSettings);
+    game().episode = 2;
+    game().vehicle.handle = row.handle;
+    Drive(kFast, true);
+    host().RunFrames(2);
+    EXPECT_EQ(Pushed(), row.boosts);
+    EXPECT_EQ(host().CallsNamed("PlaySoundFromVehicle").size(), row.boosts ? 1u : 0u);
+    EXPECT_EQ(host().CallsNamed("DoesVehicleExist").empty(), !row.boosts);
+  }
+}
+
 TEST_P(FrameDriver, APassengerGetsTheTexturesButNoGauge) {
   Load(kLimitSettings);
   game().place = sim::PlayerPlace::Passenger;

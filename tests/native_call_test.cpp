@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "host/native_call.h"
 #include "host/natives.h"
 #include "tests/recording_backend.h"
 
@@ -159,30 +160,26 @@ TEST(NativeCall, TheCopyBackStaysInsideTheRecordWhateverCountTheHostLeaves) {
 }
 
 // A host may read every slot of the record whatever the native takes: the slots after the
-// arguments, the out-vector entries and their destinations are zero, not what an earlier call
-// left on the stack.
+// arguments, the out-vector entries and their destinations are zero, not what the record's
+// memory held before (an earlier call's record on the same stack).
 TEST(NativeCall, EverySlotAfterTheArgumentsStartsAtZero) {
-  RecordingBackend host;
-  host.answer = [](NativeContext* context) {
-    for (NativeSlot& slot : context->args) slot = 0xA5A5A5A5u;
-    for (Vector3*& destination : context->vectorDest) {
-      destination = reinterpret_cast<Vector3*>(NativeSlot{0xA5A5A5A0u});
-    }
-    for (NativeVector& vector : context->vectorData) vector = {1.0f, 2.0f, 3.0f, 0xA5A5A5A5u};
-  };
-  ApplyForceToVehicle(-7, 0, 0.0f, 18.6f, 0.0f, 0.0f, 0.0f, -0.5f, 0, 1, 1, 1);
-  host.answer = [](NativeContext*) {};
-  StopEffect(0x5001);
+  NativeContext record;
+  std::memset(&record, 0xA5, sizeof record);
+  native_call::Fill(record, Handle{0x5001});
 
-  ASSERT_EQ(host.calls.size(), 2u);
-  const NativeContext& record = host.calls[1].record;
+  EXPECT_EQ(record.argCount, 1u);
   EXPECT_EQ(record.args[0], 0x5001u);
+  EXPECT_EQ(record.resultPtr, record.args);
+  EXPECT_EQ(record.argsPtr, record.args);
   for (std::size_t slot = 1; slot < kNativeArgSlots; ++slot) {
     EXPECT_EQ(record.args[slot], 0u) << "slot " << slot;
   }
+  EXPECT_EQ(record.vectorCount, 0u);
   for (std::size_t entry = 0; entry < kNativeVectorCount; ++entry) {
     EXPECT_EQ(record.vectorDest[entry], nullptr) << "entry " << entry;
-    EXPECT_EQ(record.vectorData[entry].x, 0.0f) << "entry " << entry;
+    EXPECT_EQ(std::bit_cast<std::uint32_t>(record.vectorData[entry].x), 0u) << "entry " << entry;
+    EXPECT_EQ(std::bit_cast<std::uint32_t>(record.vectorData[entry].y), 0u) << "entry " << entry;
+    EXPECT_EQ(std::bit_cast<std::uint32_t>(record.vectorData[entry].z), 0u) << "entry " << entry;
     EXPECT_EQ(record.vectorData[entry].reserved, 0u) << "entry " << entry;
   }
 }

@@ -2,13 +2,16 @@
 // row by row. Each wrapper is called once against a recording host with arguments that are all
 // different, so every slot of the record it fills tells which argument it carries and how: an
 // integer by value, a float's bits, a text's address, the address of an out int, out float or
-// out vector. Its result kind is read from how it treats answers: the whole 32 bits, a float's
-// bits, the low byte, or any non-zero value. Built once for each build.
+// out vector. The slots must hold the arguments in parameter order. Its result kind is read from
+// how it treats answers: the whole 32 bits, a float's bits, the low byte, or any non-zero value.
+// Built once for each build.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstdint>
+#include <numeric>
 #include <optional>
 #include <ostream>
 #include <set>
@@ -81,19 +84,30 @@ class Arguments {
     }
   }
 
+  // For each slot, the parameter whose value it carries (0 for the first), or -1 for a slot that
+  // carries none of them.
+  std::vector<int> ParametersIn(const std::vector<NativeSlot>& slots) const {
+    std::vector<int> parameters;
+    for (const NativeSlot slot : slots) {
+      const auto found = std::find_if(expected_.begin(), expected_.end(),
+                                      [slot](const auto& each) { return each.first == slot; });
+      parameters.push_back(found == expected_.end() ? -1
+                                                    : static_cast<int>(found - expected_.begin()));
+    }
+    return parameters;
+  }
+
   // The kinds of the slots, in the letters of the platform's table; '?' for a slot that carries
   // none of the arguments.
   std::string KindsOf(const std::vector<NativeSlot>& slots) const {
     std::string kinds;
-    for (const NativeSlot slot : slots) {
-      char kind = '?';
-      for (const auto& [value, valueKind] : expected_) {
-        if (value == slot) kind = valueKind;
-      }
-      kinds += kind;
+    for (const int parameter : ParametersIn(slots)) {
+      kinds += parameter < 0 ? '?' : expected_[static_cast<std::size_t>(parameter)].second;
     }
     return kinds;
   }
+
+  std::size_t Count() const { return expected_.size(); }
 
  private:
   void Expect(NativeSlot value, char kind) { expected_.emplace_back(value, kind); }
@@ -105,12 +119,15 @@ class Arguments {
   std::array<Vector3, kNativeArgSlots> vectors_{};
 };
 
-// What one wrapper did: the native it reached, its slot kinds and its result kind.
+// What one wrapper did: the native it reached, its slot kinds, which parameter each slot
+// carries, and its result kind.
 struct Observed {
   std::string_view wrapper;
   bool alternate = false;
   std::uint32_t hash = 0;
   std::string slots;
+  std::vector<int> parameters;
+  std::size_t parameterCount = 0;
   std::optional<NativeResult> result;  // empty: it reads the answer in none of the known ways
   std::size_t calls = 0;               // host calls made by one call of the wrapper
 };
@@ -155,7 +172,10 @@ Observed Observe(std::string_view name, R (*wrapper)(P...)) {
   const RecordingBackend::Call& made = host.calls[0];
   observed.alternate = made.alternate;
   observed.hash = made.hash;
-  observed.slots = arguments.KindsOf({made.record.args, made.record.args + made.record.argCount});
+  const std::vector<NativeSlot> slots(made.record.args, made.record.args + made.record.argCount);
+  observed.slots = arguments.KindsOf(slots);
+  observed.parameters = arguments.ParametersIn(slots);
+  observed.parameterCount = arguments.Count();
   observed.result = ResultKind<R>(host, call);
   return observed;
 }
@@ -284,6 +304,11 @@ TEST(NativeLayout, EveryWrapperFillsItsCallAsThePlatformLaysItOut) {
     EXPECT_EQ(row->name, observed.wrapper) << "the hash names another native";
     EXPECT_EQ(observed.slots, row->arguments) << "the wrapper fills " << Describe(observed.slots)
                                               << "; the platform has " << Describe(row->arguments);
+    // Two parameters of one kind swapped (a rectangle's x and y) leave the kinds as they are.
+    std::vector<int> inOrder(observed.parameterCount);
+    std::iota(inOrder.begin(), inOrder.end(), 0);
+    EXPECT_EQ(observed.parameters, inOrder)
+        << "slot n carries the parameter listed n-th (from 0; -1: none of them)";
     EXPECT_EQ(observed.result, row->result) << "the wrapper reads " << Describe(observed.result)
                                             << "; the platform answers " << Describe(row->result);
   }

@@ -1,6 +1,7 @@
 // Loading and unloading the plug-in libraries as the game does, in both builds.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -48,15 +49,18 @@ TEST_P(PluginLoad, TheEntryRegistersOnlyOnProcessAttachAndNeverFails) {
   EXPECT_EQ(host.CallsNamed("ScriptHookManager::RegisterThread").size(), 1u);
   EXPECT_TRUE(host.Anomalies().empty());
 
+  // The unload: the entry is told the process detaches and registers nothing, and the thread is
+  // destroyed once. In which order the two are recorded is the loader's business.
+  host.ClearTrace();
   host.Unload();
-  const auto& trace = host.Trace();
-  ASSERT_GE(trace.size(), 2u);
-  const sim::TraceCall& entry = trace.back();
-  EXPECT_EQ(entry.name, "DllMain");
-  EXPECT_EQ(sim::IntArg(entry, 0), 0);
-  EXPECT_EQ(std::get<std::int32_t>(*entry.answer), 1);
-  EXPECT_EQ(trace[trace.size() - 2].name, "ScriptThread::~ScriptThread")
-      << "the unload destroys the thread; the entry is recorded once the unload is done";
+  std::vector<std::string> names;
+  for (const auto& call : host.Trace()) names.push_back(call.name);
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"DllMain", "ScriptThread::~ScriptThread"}));
+  const auto entries = host.CallsNamed("DllMain");
+  ASSERT_EQ(entries.size(), 1u);
+  EXPECT_EQ(sim::IntArg(entries[0], 0), 0);
+  EXPECT_EQ(std::get<std::int32_t>(*entries[0].answer), 1);
 }
 
 TEST_P(PluginLoad, EveryLoadStartsFromFreshState) {

@@ -40,9 +40,8 @@ void ResetState() {
   FlameHandles = {};
   BurstHandles = {};
 
-  displayedFill = 0.0f;
+  displayedFill.reset();
   std::fill(std::begin(levelText), std::end(levelText), '\0');
-  fillStarted = false;
   hudLoaded = 0;
   hudDictionary = 0;
   fillTexture = 0;

@@ -12,9 +12,8 @@
 #include "shell/build_variant.h"
 #include "shell/frame_driver.h"
 
-float displayedFill;
+std::optional<float> displayedFill;
 char levelText[kLevelTextSize];
-bool fillStarted;
 
 namespace {
 
@@ -64,22 +63,20 @@ float StoredSum(double left, double right) {
 }
 
 void FollowGauge(float target) {
-  if (!fillStarted) {
-    displayedFill = target;
-    fillStarted = true;
-  }
-  if (AbsoluteValue(StoredSum(target, -double{displayedFill})) <= kLandingBound) {
-    displayedFill = target;
-  } else if (displayedFill < target) {
-    displayedFill = StoredSum(displayedFill, kFillStep);
-  } else if (target < displayedFill) {
-    displayedFill = StoredSum(displayedFill, -double{kFillStep});
+  if (!displayedFill) displayedFill = target;
+  float& shown = *displayedFill;
+  if (AbsoluteValue(StoredSum(target, -double{shown})) <= kLandingBound) {
+    shown = target;
+  } else if (shown < target) {
+    shown = StoredSum(shown, kFillStep);
+  } else if (target < shown) {
+    shown = StoredSum(shown, -double{kFillStep});
   }
 }
 
 void DrawBackground(const BarGeometry& bar) {
   const std::int32_t alpha =
-      double{displayedFill} > double{kBrightAbove} ? kBrightBackAlpha : kFaintBackAlpha;
+      double{*displayedFill} > double{kBrightAbove} ? kBrightBackAlpha : kFaintBackAlpha;
   DrawSprite(backTexture, bar.centreX, bar.centreY, bar.backWidth, bar.frameHeight, kNoRotation,
              kUntinted, kUntinted, kUntinted, alpha);
 }
@@ -89,10 +86,10 @@ void DrawBackground(const BarGeometry& bar) {
 // cannot reach that native and draws no fill.
 void DrawFill(const BarGeometry& bar) {
   if constexpr (!legacyBuild) {
-    const float height = static_cast<float>(double{bar.fullFill} * displayedFill);
+    const float height = static_cast<float>(double{bar.fullFill} * *displayedFill);
     const double bottomEdge = double{bar.centreY} + double{bar.fullFill} / 2;
     const float centreY = static_cast<float>(bottomEdge - double{height} / 2);
-    const float windowTop = StoredSum(1.0, -double{displayedFill});
+    const float windowTop = StoredSum(1.0, -double{*displayedFill});
     DrawSpriteUV(fillTexture, bar.centreX, centreY, bar.fillWidth, height, 0.0f, windowTop, 1.0f,
                  1.0f, kNoRotation, settings.hudRed, settings.hudGreen, settings.hudBlue, kOpaque);
   }

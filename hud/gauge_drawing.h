@@ -2,13 +2,15 @@
 // follows the gauge by a hundredth of its height per frame, or, in the base game, the number.
 #pragma once
 
+#include <optional>
+
 inline constexpr int kLevelTextSize = 10;
 
-extern float displayedFill;             // the level the bar shows, 0 to 1
+// The level the bar shows, 0 to 1. None until the first drawn frame, which takes the gauge's
+// level at once; never cleared after that, so the bar goes on from where it stood after the
+// textures are loaded again.
+extern std::optional<float> displayedFill;
 extern char levelText[kLevelTextSize];  // the readout's text
-// Set once the fill has taken the gauge's level on the first drawn frame; never cleared, so the
-// bar goes on from where it stood after the textures are loaded again.
-extern bool fillStarted;
 
 // The readout's text for a gauge level from 0 to 100: the nearest whole number, a half going to
 // the even one, as C's "%.0f" prints it, but without the C library's locale-aware formatting,

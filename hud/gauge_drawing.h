@@ -12,9 +12,9 @@ inline constexpr int kLevelTextSize = 10;
 extern std::optional<float> displayedFill;
 extern char levelText[kLevelTextSize];  // the readout's text
 
-// The readout's text for a gauge level from 0 to 100: the nearest whole number, a half going to
-// the even one, as C's "%.0f" prints it, but without the C library's locale-aware formatting,
-// which would make up most of the Windows library.
+// The readout's text for a gauge level, which must lie from 0 to 100 as the gauge does: the
+// nearest whole number, a half going to the even one, as C's "%.0f" prints it, but without the C
+// library's locale-aware formatting, which would make up most of the Windows library.
 void FormatLevel(float level, char (&text)[kLevelTextSize]);
 
 void DrawGauge();

@@ -1,5 +1,8 @@
-// The base game's gauge readout: for every level the gauge can hold, the plug-in's own text is
-// what C's "%.0f" prints for it, ties and values a hair beside them included.
+// The base game's gauge readout: the plug-in's own text for a level is what C's "%.0f" prints
+// for it. FormatLevel takes the gauge's levels, 0 to 100. Checked at 0 and 100, at ties and the
+// floats beside them, at every quarter, and at every level of one drain from full to empty and
+// one refill from empty to full; a gauge drained after a part refill passes through levels
+// between those, which are not all tried.
 #include <gtest/gtest.h>
 
 #include <cmath>

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <utility>
 
+#include "effects/emitter_search.h"
 #include "effects/preset_table.h"
 
 namespace simulator {
@@ -22,6 +23,9 @@ constexpr float kFallbackInset = 0.2f;
 constexpr float kFallbackX = 0.05f;
 constexpr float kFallbackZ = -0.2f;
 constexpr float kSamePlace = 1e-4f;
+// The plug-in's numbers for the fallback pair: emitter 1 on the right, emitter 4 on the left.
+constexpr int kFallbackRightNumber = 1;
+constexpr int kFallbackLeftNumber = 4;
 
 bool Near(float a, float b) {
   return std::fabs(a - b) < kSamePlace;
@@ -71,6 +75,23 @@ int PresetFamily(EffectFamily family) {
     default:
       return 0;
   }
+}
+
+// The number the plug-in gives an emitter built into it: the extra-switched model's emitters 1
+// to 3 in the order its search fires them (the extra-1 emitter, then the extra-2 pair), the
+// override model's pair by their handle slots; 0 for a place that is none of them.
+int BuiltInNumber(const sim::Vec3& offset) {
+  const auto isAt = [&](const Emitter& emitter) {
+    return SamePlace({emitter.x, emitter.y, emitter.z}, offset);
+  };
+  if (isAt(kExtraSwitchedExtra1Emitter)) return 1;
+  for (std::size_t pair = 0; pair < kExtraSwitchedExtra2Emitters.size(); ++pair) {
+    if (isAt(kExtraSwitchedExtra2Emitters[pair])) return static_cast<int>(pair) + 2;
+  }
+  for (const PlacedEmitter& emitter : kOverrideEmitters) {
+    if (isAt(emitter.geometry)) return emitter.slot.index;
+  }
+  return 0;
 }
 
 std::string Join(const std::vector<std::string>& parts) {
@@ -255,7 +276,11 @@ void FrameObserver::NameSource(PlacedEffect& effect) {
   const bool fallback = Near(std::fabs(effect.offset.x), kFallbackX) &&
                         Near(effect.offset.y, fallbackY) && Near(effect.offset.z, kFallbackZ);
   effect.source = fallback ? "fallback" : "hard-coded";
-  effect.number = ++placedInFrame_[{effect.family, effect.source}];
+  if (fallback) {
+    effect.number = effect.offset.x > 0 ? kFallbackRightNumber : kFallbackLeftNumber;
+  } else {
+    effect.number = BuiltInNumber(effect.offset);
+  }
 }
 
 void FrameObserver::ReleaseTexture(std::int32_t handle) {
@@ -306,7 +331,6 @@ FrameView FrameObserver::TakeFrame() {
   frame_.hostSound = hostSounds_.empty() ? "" : hostSounds_.begin()->second;
   FrameView view = std::move(frame_);
   frame_ = {};
-  placedInFrame_.clear();
   return view;
 }
 

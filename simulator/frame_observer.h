@@ -66,7 +66,6 @@ class FrameObserver {
   std::map<std::int32_t, std::string> textureNames_;         // every texture ever handed out
   std::map<std::int32_t, std::string> dictionaries_;         // loaded: handle to path
   std::map<std::pair<int, int>, sim::Vec3> customEmitters_;  // (slot, emitter) to its offset
-  std::map<std::pair<EffectFamily, std::string>, int> placedInFrame_;  // by family and source
   std::string wave_;
   std::map<std::int32_t, std::string> hostSounds_;
   bool bankLoaded_ = false;

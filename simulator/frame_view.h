@@ -37,8 +37,9 @@ struct PlacedEffect {
   std::string name;
   EffectFamily family = EffectFamily::Other;
   std::string source;  // "preset", "custom slot N", "hard-coded" or "fallback"
-  // The emitter: its index for preset rows and custom slots, otherwise its place among the
-  // frame's effects of that family and source.
+  // The emitter as the plug-in numbers it: its index for preset rows and custom slots, 1 and 4
+  // for the fallback pair, 1 to 3 for the extra-switched model and 1 and 2 for the override
+  // model's pair; 0 for a place that is no source of the plug-in's.
   int number = 0;
   int requiredExtra = 0;  // preset rows: the vehicle extra the row needs, 0 for none
   sim::Vec3 offset;

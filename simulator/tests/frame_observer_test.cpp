@@ -77,10 +77,11 @@ TEST(FrameObserver, GroupsEffectsByNameAndSourceOfTheirEmitters) {
   EXPECT_EQ(view.bursts, 1);
 }
 
-// Each effect of a frame, started or triggered, is placed with its source and emitter number:
-// the emitter of a custom slot or a preset row, otherwise its place among the frame's effects of
-// that family and source. A place that is no preset row of the car's model, no custom emitter
-// and not the fallback is one the plug-in has built in.
+// Each effect of a frame, started or triggered, is placed with its source and emitter number,
+// as the plug-in numbers it: the emitter of a custom slot or a preset row, 1 and 4 for the
+// fallback pair, the place among the extra-switched model's three emitters. A place that is no
+// preset row of the car's model, no custom emitter and not the fallback is one the plug-in has
+// built in.
 TEST(FrameObserver, PlacesEveryEffectWithItsSourceAndEmitterNumber) {
   FrameObserver observer(kModel, kBoundsMinimumY);
   for (const auto& read : {SlotRead("Nitro10", "x2", "0.7"), SlotRead("Nitro10", "y2", "-2.1"),
@@ -101,7 +102,7 @@ TEST(FrameObserver, PlacesEveryEffectWithItsSourceAndEmitterNumber) {
   const std::vector<std::tuple<EffectFamily, std::string, int>> expected = {
       {EffectFamily::Flame, "custom slot 10", 2}, {EffectFamily::Flame, "preset", 2},
       {EffectFamily::Flame, "hard-coded", 1},     {EffectFamily::Flame, "hard-coded", 2},
-      {EffectFamily::Burst, "hard-coded", 1},     {EffectFamily::Splutter, "fallback", 1},
+      {EffectFamily::Burst, "hard-coded", 2},     {EffectFamily::Splutter, "fallback", 4},
       {EffectFamily::Splutter, "preset", 1},
   };
   std::vector<std::tuple<EffectFamily, std::string, int>> placed;
@@ -118,7 +119,7 @@ TEST(FrameObserver, ReportsOnlyStopsOfRunningEffectsAndKeepsEffectsLostToARestar
   // Started again in the same place while running: the first handle is lost to the plug-in.
   observer.Observe(Start("nitro_afterburner", 12, -0.44f, -2.7f, -0.42f));
   observer.Observe(Stop(12));
-  observer.Observe(Stop(12));  // repeated stops are the plug-in's habit, not new events
+  observer.Observe(Stop(12));  // a handle that no longer runs: no event
   observer.Observe(Stop(0));
 
   const auto view = observer.TakeFrame();

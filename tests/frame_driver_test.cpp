@@ -314,6 +314,23 @@ TEST_P(FrameDriver, BurstsStartWithEachBoostAndStopWhenItIsReleased) {
   EXPECT_EQ(Burning("nitro_burst_dub"), static_cast<int>(bursts));
 }
 
+// Slowing below the boost speed ends the boost as releasing the control does: with the control
+// held throughout, the boost that follows starts its bursts and its sound again.
+TEST_P(FrameDriver, ABoostAfterTheCarHasSlowedStartsAgain) {
+  Load(kUnlimitedSettings);
+  Drive(kFast, true);
+  host().RunFrames(2);
+  ASSERT_GT(Burning("nitro_burst_dub"), 0);
+  Drive(10.0f, true);
+  host().RunFrame();
+  ASSERT_EQ(Burning("nitro_burst_dub"), 0);
+
+  Drive(kFast, true);
+  host().RunFrame();
+  EXPECT_GT(Burning("nitro_burst_dub"), 0);
+  EXPECT_EQ(host().CallsNamed("PlaySoundA").size(), 2u) << "the boost loop, once per boost";
+}
+
 INSTANTIATE_TEST_SUITE_P(Builds, FrameDriver, plugin_test::kBothBuilds, plugin_test::BuildName);
 
 }  // namespace

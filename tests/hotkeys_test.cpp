@@ -242,6 +242,25 @@ TEST_P(Hotkeys, TheLimitToggleLoadsAndReleasesTheTexturesEvenWhileDisabled) {
   EXPECT_EQ(Messages(), (std::vector<std::string>{"Nitro Limit Enabled", "Nitro Limit Disabled"}));
 }
 
+// The driver follows the toggle from the next frame: the gauge is drawn only in limit mode.
+TEST_P(Hotkeys, TheLimitToggleTakesTheGaugeAwayAndBringsItBack) {
+  Load(kLimitSettings);
+  game().vehicle.speed = 20.0f;
+  game().boostHeld = true;
+  host().RunFrame();
+  ASSERT_FALSE(LastFrame("DrawSprite").empty());
+
+  PressForAFrame({kRightAlt, kT});
+  host().RunFrame();
+  EXPECT_TRUE(LastFrame("DrawSprite").empty());
+  EXPECT_TRUE(host().Resources().LoadedTextures().empty());
+
+  host().RunFrames(10);  // past the keys' lock-out
+  PressForAFrame({kRightAlt, kT});
+  host().RunFrame();
+  EXPECT_FALSE(LastFrame("DrawSprite").empty());
+}
+
 INSTANTIATE_TEST_SUITE_P(Builds, Hotkeys, plugin_test::kBothBuilds, plugin_test::BuildName);
 
 }  // namespace

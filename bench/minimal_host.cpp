@@ -58,7 +58,7 @@ void MinimalHost::Record(RecordedCall::Kind kind, std::uint32_t hash, const Nati
   calls_.push_back(call);
 }
 
-void MinimalHost::Invoke(NativeContext* context, std::uint32_t hash) {
+void MinimalHost::Invoke(NativeContext* context, std::uint32_t hash, const void*) {
   if (recording_) Record(RecordedCall::Kind::Native, hash, *context);
   Answer(context, hash);
 }
@@ -137,7 +137,7 @@ void MinimalHost::Answer(NativeContext* context, std::uint32_t hash) {
     case 0x6AE0AD56:  // GetSoundId
       result = kSoundId;
       return;
-    default:  // the id of GetPlayerId, EvaluateFloat's value, and natives with no answer
+    default:  // the id of GetPlayerId, and natives with no answer
       return;
   }
 }

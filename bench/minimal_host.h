@@ -65,7 +65,7 @@ class MinimalHost : public PlatformBackend {
   void ThreadNamed(ScriptThread*, const char*) override {}
   void ThreadDestroyed(ScriptThread*) override {}
   void RegisterThread(ScriptThread*) override {}
-  void Invoke(NativeContext* context, std::uint32_t hash) override;
+  void Invoke(NativeContext* context, std::uint32_t hash, const void* callSite) override;
   NativeHandler AlternateNative(std::uint32_t alternateHash) override;
   std::int16_t KeyState(std::int32_t virtualKey) override;
   std::int32_t PlaySound(const char* sound, void* module, std::uint32_t flags) override;

@@ -153,8 +153,8 @@ class FuzzHost : public sim::SimHost {
   // call returns.
   void LeaveVectorCount(std::uint32_t count) { leftVectorCount_ = count; }
 
-  void Invoke(NativeContext* context, std::uint32_t hash) override {
-    sim::SimHost::Invoke(context, hash);
+  void Invoke(NativeContext* context, std::uint32_t hash, const void* callSite) override {
+    sim::SimHost::Invoke(context, hash, callSite);
     if (leftVectorCount_) context->vectorCount = *std::exchange(leftVectorCount_, std::nullopt);
     afterCall_();
   }

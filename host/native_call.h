@@ -10,6 +10,12 @@
 
 #include "host/script_hook.h"
 
+// Unoptimised code loads the hook's import slot into a register and calls through that, a shape
+// the hook cannot rewrite: like the hook, the Windows plug-in is meant for optimised builds only.
+#if defined(_WIN32) && !defined(__OPTIMIZE__)
+#error "the Windows plug-in must be built with optimisation"
+#endif
+
 namespace native_call {
 
 // Arguments go into slots bit for bit: integers as their 32-bit pattern, floats as their bits,
@@ -61,11 +67,15 @@ void Fill(NativeContext& context, Args... args) {
   ((context.args[slot++] = ToSlot(args)), ...);
 }
 
-template <typename... Args>
-NativeSlot ByHash(std::uint32_t hash, Args... args) {
+// The hook rewrites the call instruction that reaches it into a direct call of the first native
+// it served, so every native needs a call instruction of its own: the hash is a template argument
+// and the call is forced inline into each typed wrapper, never shared through a helper that takes
+// the hash as a variable, whatever the optimiser would otherwise decide.
+template <std::uint32_t kHash, typename... Args>
+[[gnu::always_inline]] inline NativeSlot ByHash(Args... args) {
   NativeContext context;
   Fill(context, args...);
-  NativeInvoke::SpeedyInvoke(&context, hash);
+  NativeInvoke::SpeedyInvoke(&context, kHash);
   CopyBackVectors(context);
   return context.args[0];
 }

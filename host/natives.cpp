@@ -11,148 +11,145 @@ using native_call::AsUnsigned;
 using native_call::ByHash;
 
 std::int32_t GetPlayerIndex() {
-  return AsInt(ByHash(0x1CC648EA));
+  return AsInt(ByHash<0x1CC648EA>());
 }
 std::int32_t GetPlayerId(std::int32_t playerIndex) {
-  return AsInt(ByHash(0x8035E327, playerIndex));
+  return AsInt(ByHash<0x8035E327>(playerIndex));
 }
 void GetPlayerCharacter(std::int32_t playerId, Handle* character) {
-  ByHash(0x6B86410E, playerId, character);
+  ByHash<0x6B86410E>(playerId, character);
 }
 bool IsCharacterInAnyVehicle(Handle character) {
-  return AsBool(ByHash(0x74C3E7A5, character));
+  return AsBool(ByHash<0x74C3E7A5>(character));
 }
 void GetCharacterVehicle(Handle character, Handle* vehicle) {
-  ByHash(0x73EA87E1, character, vehicle);
+  ByHash<0x73EA87E1>(character, vehicle);
 }
 void GetVehicleDriver(Handle vehicle, Handle* driver) {
-  ByHash(0xA73CE2DA, vehicle, driver);
+  ByHash<0xA73CE2DA>(vehicle, driver);
 }
 bool DoesVehicleExist(Handle vehicle) {
-  return AsBool(ByHash(0x8737CC23, vehicle));
+  return AsBool(ByHash<0x8737CC23>(vehicle));
 }
 void GetVehicleSpeed(Handle vehicle, float* speed) {
-  ByHash(0xF2A1769D, vehicle, speed);
+  ByHash<0xF2A1769D>(vehicle, speed);
 }
 void GetVehicleModel(Handle vehicle, ModelHash* model) {
-  ByHash(0xBFD2172A, vehicle, model);
+  ByHash<0xBFD2172A>(vehicle, model);
 }
 void GetVehicleCoordinates(Handle vehicle, float* x, float* y, float* z) {
-  ByHash(0x6D72044F, vehicle, x, y, z);
+  ByHash<0x6D72044F>(vehicle, x, y, z);
 }
 std::uint8_t IsVehicleExtraOn(Handle vehicle, std::int32_t extra) {
-  return static_cast<std::uint8_t>(ByHash(0x042098B5, vehicle, extra) & 0xFFu);
+  return static_cast<std::uint8_t>(ByHash<0x042098B5>(vehicle, extra) & 0xFFu);
 }
 bool IsVehicleBoostBlocked(Handle vehicle) {
-  return AsBool(ByHash(0xE6A991DF, vehicle));
+  return AsBool(ByHash<0xE6A991DF>(vehicle));
 }
 bool IsVehicleBoostReady(Handle vehicle) {
-  return AsBool(ByHash(0x10089F8E, vehicle));
+  return AsBool(ByHash<0x10089F8E>(vehicle));
 }
 void ApplyForceToVehicle(Handle vehicle, std::int32_t forceType, float x, float y, float z,
                          float offsetX, float offsetY, float offsetZ, std::int32_t component,
                          std::int32_t isLocal, std::int32_t ignoreUpVector, std::int32_t isForce) {
-  ByHash(0x3343A65B, vehicle, forceType, x, y, z, offsetX, offsetY, offsetZ, component, isLocal,
-         ignoreUpVector, isForce);
+  ByHash<0x3343A65B>(vehicle, forceType, x, y, z, offsetX, offsetY, offsetZ, component, isLocal,
+                     ignoreUpVector, isForce);
 }
 
 bool IsModelClassA(ModelHash model) {
-  return AsBool(ByHash(0x10F6085C, model));
+  return AsBool(ByHash<0x10F6085C>(model));
 }
 bool IsModelClassB(ModelHash model) {
-  return AsBool(ByHash(0x8AF7F568, model));
+  return AsBool(ByHash<0x8AF7F568>(model));
 }
 bool IsModelClassC(ModelHash model) {
-  return AsBool(ByHash(0x7E702CDD, model));
+  return AsBool(ByHash<0x7E702CDD>(model));
 }
 void GetModelDimensions(ModelHash model, Vector3* minimum, Vector3* maximum) {
-  ByHash(0x91ABB8E0, model, minimum, maximum);
+  ByHash<0x91ABB8E0>(model, minimum, maximum);
 }
 ModelHash GetModelHashFromName(const char* name) {
-  return AsUnsigned(ByHash(0x98EFF6F1, name));
+  return AsUnsigned(ByHash<0x98EFF6F1>(name));
 }
 
 std::int32_t GetCurrentEpisode() {
-  return AsInt(ByHash(0x0ECE0B08));
+  return AsInt(ByHash<0x0ECE0B08>());
 }
 bool IsScriptRunning(const char* scriptName) {
-  return AsUnsigned(ByHash(0xB5A5F10C, scriptName)) != 0;
+  return AsUnsigned(ByHash<0xB5A5F10C>(scriptName)) != 0;
 }
 void SetHostSwitch(bool on) {
-  ByHash(0x063C4508, on);
+  ByHash<0x063C4508>(on);
 }
 bool IsControlPressed(std::int32_t pad, std::int32_t control) {
-  return AsBool(ByHash(0x517A4384, pad, control));
+  return AsBool(ByHash<0x517A4384>(pad, control));
 }
 void ResetTimer(std::int32_t value) {
-  ByHash(0x35785333, value);
+  ByHash<0x35785333>(value);
 }
 std::uint32_t ReadTimer() {
-  return AsUnsigned(ByHash(0x45C8C188));
+  return AsUnsigned(ByHash<0x45C8C188>());
 }
 void ShowMessage(const char* textEntry, const char* text, std::int32_t milliseconds,
                  std::int32_t flag) {
-  ByHash(0x40D7612D, textEntry, text, milliseconds, flag);
+  ByHash<0x40D7612D>(textEntry, text, milliseconds, flag);
 }
 
 Handle StartEffectOnVehicle(const char* effectName, Handle vehicle, float x, float y, float z,
                             float rx, float ry, float rz, float scale) {
-  return AsInt(ByHash(0x7475356F, effectName, vehicle, x, y, z, rx, ry, rz, scale));
+  return AsInt(ByHash<0x7475356F>(effectName, vehicle, x, y, z, rx, ry, rz, scale));
 }
 void TriggerEffectOnVehicle(const char* effectName, Handle vehicle, float x, float y, float z,
                             float rx, float ry, float rz, float scale) {
-  ByHash(0x6337D904, effectName, vehicle, x, y, z, rx, ry, rz, scale);
+  ByHash<0x6337D904>(effectName, vehicle, x, y, z, rx, ry, rz, scale);
 }
 void StopEffect(Handle effect) {
-  ByHash(0x53C54911, effect);
+  ByHash<0x53C54911>(effect);
 }
 
 void GetGameCamera(Handle* camera) {
-  ByHash(0xEF15C9C4, camera);
+  ByHash<0xEF15C9C4>(camera);
 }
 bool IsCameraActive(Handle camera) {
-  return AsBool(ByHash(0x1EF89DC0, camera));
+  return AsBool(ByHash<0x1EF89DC0>(camera));
 }
 void GetCameraPosition(Handle camera, float* x, float* y, float* z) {
-  ByHash(0x66B9A87E, camera, x, y, z);
+  ByHash<0x66B9A87E>(camera, x, y, z);
 }
 void GetDistanceBetweenPoints(float x1, float y1, float z1, float x2, float y2, float z2,
                               float* distance) {
-  ByHash(0x9032AA79, x1, y1, z1, x2, y2, z2, distance);
+  ByHash<0x9032AA79>(x1, y1, z1, x2, y2, z2, distance);
 }
 void ShakeCamera(Handle camera, std::int32_t axis, std::int32_t mode, std::int32_t duration,
                  float frequency, float strength, float range) {
-  ByHash(0xC7CEC33F, camera, axis, mode, duration, frequency, strength, range);
+  ByHash<0xC7CEC33F>(camera, axis, mode, duration, frequency, strength, range);
 }
 
 Handle LoadTextureDictionary(const char* path) {
-  return AsInt(ByHash(0x53AC9059, path));
+  return AsInt(ByHash<0x53AC9059>(path));
 }
 Handle GetTextureFromDictionary(Handle dictionary, const char* textureName) {
-  return AsInt(ByHash(0x6DC9C895, dictionary, textureName));
+  return AsInt(ByHash<0x6DC9C895>(dictionary, textureName));
 }
 void ReleaseTexture(Handle texture) {
-  ByHash(0xDB7643AC, texture);
+  ByHash<0xDB7643AC>(texture);
 }
 void RemoveTextureDictionary(Handle dictionary) {
-  ByHash(0x87A1CC5B, dictionary);
+  ByHash<0x87A1CC5B>(dictionary);
 }
 bool IsWidescreen() {
-  return AsBool(ByHash(0x1C340359));
+  return AsBool(ByHash<0x1C340359>());
 }
 float AbsoluteValue(float value) {
-  return AsFloat(ByHash(0xAF6F6E0B, value));
-}
-float EvaluateFloat(float value) {
-  return AsFloat(ByHash(0xB44677C5, value));
+  return AsFloat(ByHash<0xAF6F6E0B>(value));
 }
 void DrawSprite(Handle texture, float x, float y, float width, float height, float rotation,
                 std::int32_t red, std::int32_t green, std::int32_t blue, std::int32_t alpha) {
-  ByHash(0x1FEC16B0, texture, x, y, width, height, rotation, red, green, blue, alpha);
+  ByHash<0x1FEC16B0>(texture, x, y, width, height, rotation, red, green, blue, alpha);
 }
 void DrawRect(float x, float y, float width, float height, std::int32_t red, std::int32_t green,
               std::int32_t blue, std::int32_t alpha) {
-  ByHash(0xDD2BFC77, x, y, width, height, red, green, blue, alpha);
+  ByHash<0xDD2BFC77>(x, y, width, height, red, green, blue, alpha);
 }
 #if !NITRO_LEGACY_BUILD
 void DrawSpriteUV(Handle texture, float x, float y, float width, float height, float left,
@@ -163,27 +160,27 @@ void DrawSpriteUV(Handle texture, float x, float y, float width, float height, f
 }
 #endif
 void SetTextScale(float width, float height) {
-  ByHash(0xB6E15B23, width, height);
+  ByHash<0xB6E15B23>(width, height);
 }
 void DisplayTextWithString(float x, float y, const char* textEntry, const char* text) {
-  ByHash(0x247F4D85, x, y, textEntry, text);
+  ByHash<0x247F4D85>(x, y, textEntry, text);
 }
 
 bool RequestAudioBank(const char* bankName) {
-  return AsBool(ByHash(0x916E37CA, bankName));
+  return AsBool(ByHash<0x916E37CA>(bankName));
 }
 void ReleaseAudioBank() {
-  ByHash(0x4E92CC7A);
+  ByHash<0x4E92CC7A>();
 }
 std::int32_t GetSoundId() {
-  return AsInt(ByHash(0x6AE0AD56));
+  return AsInt(ByHash<0x6AE0AD56>());
 }
 void PlaySoundFromVehicle(std::int32_t soundId, const char* soundName, Handle vehicle) {
-  ByHash(0x8A5F9685, soundId, soundName, vehicle);
+  ByHash<0x8A5F9685>(soundId, soundName, vehicle);
 }
 void StopSound(std::int32_t soundId) {
-  ByHash(0xCD7F4030, soundId);
+  ByHash<0xCD7F4030>(soundId);
 }
 void ReleaseSoundId(std::int32_t soundId) {
-  ByHash(0x9C080899, soundId);
+  ByHash<0x9C080899>(soundId);
 }

@@ -70,7 +70,6 @@ void ReleaseTexture(Handle texture);
 void RemoveTextureDictionary(Handle dictionary);
 bool IsWidescreen();
 float AbsoluteValue(float value);
-float EvaluateFloat(float value);
 void DrawSprite(Handle texture, float x, float y, float width, float height, float rotation,
                 std::int32_t red, std::int32_t green, std::int32_t blue, std::int32_t alpha);
 void DrawRect(float x, float y, float width, float height, std::int32_t red, std::int32_t green,

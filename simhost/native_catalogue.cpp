@@ -50,7 +50,6 @@ constexpr std::array kNatives = std::to_array<NativeSignature>({
     {0x87A1CC5B, "RemoveTextureDictionary", "i", R::None},
     {0x1C340359, "IsWidescreen", "", R::Bool},
     {0xAF6F6E0B, "AbsoluteValue", "f", R::Float},
-    {0xB44677C5, "EvaluateFloat", "f", R::Float},
     {0x1FEC16B0, "DrawSprite", "ifffffiiii", R::None},
     {0xDD2BFC77, "DrawRect", "ffffiiii", R::None},
     {0xB6E15B23, "SetTextScale", "ff", R::None},

@@ -32,10 +32,10 @@ void ThreadDestroyed(void* thread) {
 void ThreadRegistered(void* thread) {
   if (auto* host = CurrentPlatformBackend()) host->RegisterThread(AsThread(thread));
 }
-void InvokeNative(void* context, unsigned int hash) {
+void InvokeNative(void* context, unsigned int hash, const void* callSite) {
   auto* record = static_cast<NativeContext*>(context);
   if (auto* host = CurrentPlatformBackend()) {
-    host->Invoke(record, hash);
+    host->Invoke(record, hash, callSite);
   } else {
     record->args[0] = 0;
   }
@@ -44,9 +44,13 @@ void* AlternateNative(unsigned int alternateHash) {
   auto* host = CurrentPlatformBackend();
   return host ? reinterpret_cast<void*>(host->AlternateNative(alternateHash)) : nullptr;
 }
+void HookFault(const char* what) {
+  if (auto* host = CurrentPlatformBackend()) host->HookFault(what);
+}
 
 const ScriptHookHarness kHarness = {&ThreadConstructed, &ThreadNamed,  &ThreadDestroyed,
-                                    &ThreadRegistered,  &InvokeNative, &AlternateNative};
+                                    &ThreadRegistered,  &InvokeNative, &AlternateNative,
+                                    &HookFault};
 
 struct StandinHook {
   decltype(&RunScriptHookFrame) runFrame = nullptr;

@@ -203,6 +203,7 @@ void SimHost::Load(Build build) {
 
 void SimHost::Load(const std::string& libraryPath) {
   frame_ = 0;
+  callSites_.clear();  // a library loaded again may lie elsewhere
   PrepareScriptHook(std::filesystem::path(libraryPath).parent_path());
   library_.Open(libraryPath, [this](std::uint32_t reason, std::int32_t answer) {
     Record({frame_, "DllMain", 0, {static_cast<std::int32_t>(reason)}, answer});
@@ -243,6 +244,7 @@ void SimHost::Restart() {
   frame_ = 0;
   trace_.clear();
   protocolFaults_.clear();
+  callSites_.clear();
   constructedThread_ = nullptr;
   thread_ = nullptr;
   threadName_.clear();
@@ -315,7 +317,7 @@ void SimHost::RegisterThread(ScriptThread* thread) {
   Record({frame_, "ScriptHookManager::RegisterThread", 0, {}, std::nullopt});
 }
 
-void SimHost::Invoke(NativeContext* context, std::uint32_t hash) {
+void SimHost::Invoke(NativeContext* context, std::uint32_t hash, const void* callSite) {
   const NativeSignature* signature = FindNative(hash);
   if (signature == nullptr) {
     char text[64];
@@ -324,10 +326,23 @@ void SimHost::Invoke(NativeContext* context, std::uint32_t hash) {
     context->args[0] = 0;
     return;
   }
+  CheckCallSite(callSite, *signature);
   if (!WellFormed(*context, *signature)) return RejectMalformed(*signature);
   NativeCall call(context, *signature, Recording());
   Answer(call);
   if (Recording()) Record(call.TakeRecord());
+}
+
+// The real hook rewrites the call instruction that reached it into a direct call of that native,
+// so a call site that later carries another hash would run the first native instead. Each such
+// site is reported once.
+void SimHost::CheckCallSite(const void* callSite, const NativeSignature& signature) {
+  const auto [site, first] = callSites_.try_emplace(callSite, CallSite{&signature, false});
+  if (first || site->second.first == &signature || site->second.shared) return;
+  site->second.shared = true;
+  ReportProtocolFault("one call site carries " + std::string(site->second.first->name) + " and " +
+                      std::string(signature.name) + ": the hook would run " +
+                      std::string(site->second.first->name) + " for both");
 }
 
 // The record as the platform expects it for this native: as many arguments as its layout has,
@@ -517,8 +532,6 @@ void SimHost::Answer(NativeCall& call) {
       return call.Return(state_.widescreen);
     case 0xAF6F6E0B:  // AbsoluteValue
       return call.Return(std::fabs(call.Float(0)));
-    case 0xB44677C5:  // EvaluateFloat
-      return call.Return(call.Float(0));
     case 0x916E37CA:  // RequestAudioBank
       resources_.RequestBank(call.Text(0));
       return call.Return(true);

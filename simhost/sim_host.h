@@ -16,6 +16,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "simhost/game_state.h"
@@ -97,8 +98,9 @@ class SimHost : public PlatformBackend {
   void ThreadNamed(ScriptThread* thread, const char* name) override;
   void ThreadDestroyed(ScriptThread* thread) override;
   void RegisterThread(ScriptThread* thread) override;
-  void Invoke(NativeContext* context, std::uint32_t hash) override;
+  void Invoke(NativeContext* context, std::uint32_t hash, const void* callSite) override;
   NativeHandler AlternateNative(std::uint32_t alternateHash) override;
+  void HookFault(const char* what) override { ReportProtocolFault(what); }
   std::int16_t KeyState(std::int32_t virtualKey) override;
   std::int32_t PlaySound(const char* sound, void* module, std::uint32_t flags) override;
   void ProfileIntRead(const char* section, const char* key, std::int32_t defaultValue,
@@ -111,6 +113,7 @@ class SimHost : public PlatformBackend {
   static void DrawSpriteUVEntry(NativeContext* context);
   static bool WellFormed(const NativeContext& context, const NativeSignature& signature);
   void RejectMalformed(const NativeSignature& signature);
+  void CheckCallSite(const void* callSite, const NativeSignature& signature);
   void Answer(NativeCall& call);
   void Record(TraceCall call);
   void ReportProtocolFault(std::string what);
@@ -128,6 +131,12 @@ class SimHost : public PlatformBackend {
   bool keepTrace_ = true;
   std::function<void(const TraceCall&)> listener_;
   std::vector<std::string> protocolFaults_;
+  // The first native each call site served, and whether another one has been reported for it.
+  struct CallSite {
+    const NativeSignature* first;
+    bool shared;
+  };
+  std::unordered_map<const void*, CallSite> callSites_;
   ScriptThread* constructedThread_ = nullptr;
   ScriptThread* thread_ = nullptr;
   std::string threadName_;

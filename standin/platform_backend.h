@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 
 #include "host/script_hook.h"
 
@@ -15,8 +16,13 @@ class PlatformBackend {
   virtual void ThreadNamed(ScriptThread* thread, const char* name) = 0;
   virtual void ThreadDestroyed(ScriptThread* thread) = 0;
   virtual void RegisterThread(ScriptThread* thread) = 0;
-  virtual void Invoke(NativeContext* context, std::uint32_t hash) = 0;
+  // `callSite` is where the call returns to in the plug-in. The hook binds each call instruction
+  // to the first native it served, so one call site must only ever carry one hash.
+  virtual void Invoke(NativeContext* context, std::uint32_t hash, const void* callSite) = 0;
   virtual NativeHandler AlternateNative(std::uint32_t alternateHash) = 0;
+  // What the hook itself found wrong in how the plug-in called it (only the Windows stand-in hook
+  // checks the call instructions it rewrites).
+  virtual void HookFault(const char* what) { std::fprintf(stderr, "script hook: %s\n", what); }
   virtual std::int16_t KeyState(std::int32_t virtualKey) = 0;
   virtual std::int32_t PlaySound(const char* sound, void* module, std::uint32_t flags) = 0;
   // The settings reads are answered by the stand-in reader; the backend only sees them.

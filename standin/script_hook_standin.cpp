@@ -54,7 +54,7 @@ void ScriptHookManager::RegisterThread(ScriptThread* thread) {
 
 void NativeInvoke::SpeedyInvoke(NativeContext* context, std::uint32_t hash) {
   if (auto* host = Backend("SpeedyInvoke")) {
-    host->Invoke(context, hash);
+    host->Invoke(context, hash, __builtin_return_address(0));
   } else {
     context->args[0] = 0;
   }

@@ -122,9 +122,9 @@ class PausingBackend : public PlatformBackend {
     PauseCount host;
     host_.RegisterThread(thread);
   }
-  void Invoke(NativeContext* context, std::uint32_t hash) override {
+  void Invoke(NativeContext* context, std::uint32_t hash, const void* callSite) override {
     PauseCount host;
-    host_.Invoke(context, hash);
+    host_.Invoke(context, hash, callSite);
   }
   NativeHandler AlternateNative(std::uint32_t alternateHash) override {
     PauseCount host;

@@ -22,6 +22,7 @@
 #include <utility>
 #include <vector>
 
+#include "host/native_call.h"
 #include "host/natives.h"
 #include "shell/build_variant.h"
 #include "simhost/native_catalogue.h"
@@ -223,7 +224,6 @@ std::vector<Observed> ObserveWrappers() {
       Observe("RemoveTextureDictionary", &RemoveTextureDictionary),
       Observe("IsWidescreen", &IsWidescreen),
       Observe("AbsoluteValue", &AbsoluteValue),
-      Observe("EvaluateFloat", &EvaluateFloat),
       Observe("DrawSprite", &DrawSprite),
       Observe("DrawRect", &DrawRect),
       Observe("SetTextScale", &SetTextScale),
@@ -352,7 +352,7 @@ TEST(NativeLayout, TheHostRejectsARecordThatDoesNotMatchThePlatformLayout) {
     record.argCount = row.argCount;
     std::copy(row.slots.begin(), row.slots.end(), record.args);
     host.ClearTrace();
-    host.Invoke(&record, 0x66B9A87E);  // GetCameraPosition
+    host.Invoke(&record, 0x66B9A87E, nullptr);  // GetCameraPosition
 
     EXPECT_EQ(host.Anomalies().back(), "GetCameraPosition called with a malformed record");
     EXPECT_EQ(record.vectorCount, 0u);
@@ -369,10 +369,30 @@ TEST(NativeLayout, TheHostAnswersABooleanInTheLowByteAlone) {
   record.resultPtr = record.args;
   record.argsPtr = record.args;
   record.argCount = 1;
-  record.args[0] = 0x1200;           // no character of the host's: the answer is false
-  host.Invoke(&record, 0x74C3E7A5);  // IsCharacterInAnyVehicle
+  record.args[0] = 0x1200;                    // no character of the host's: the answer is false
+  host.Invoke(&record, 0x74C3E7A5, nullptr);  // IsCharacterInAnyVehicle
   EXPECT_EQ(record.args[0], 0x1200u) << "only the low byte is the answer";
   EXPECT_TRUE(host.Anomalies().empty());
+}
+
+// One call instruction of the hook for whatever native it is asked, as a shared helper would be.
+[[gnu::noipa]] void CallTheHookFromOneSite(std::uint32_t hash) {
+  NativeContext record;
+  native_call::Prepare(record, 0);
+  NativeInvoke::SpeedyInvoke(&record, hash);
+}
+
+// The hook binds a call instruction to the first native it served, so the host reports a site
+// that carries a second hash, once, naming both.
+TEST(NativeLayout, TheHostReportsACallSiteThatCarriesTwoHashes) {
+  sim::SimHost host;
+  for (int round = 0; round < 2; ++round) {
+    CallTheHookFromOneSite(0x1CC648EA);  // GetPlayerIndex
+    CallTheHookFromOneSite(0x0ECE0B08);  // GetCurrentEpisode
+  }
+  EXPECT_EQ(host.Anomalies(),
+            std::vector<std::string>{"one call site carries GetPlayerIndex and GetCurrentEpisode: "
+                                     "the hook would run GetPlayerIndex for both"});
 }
 
 }  // namespace

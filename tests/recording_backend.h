@@ -35,7 +35,9 @@ class RecordingBackend : public PlatformBackend {
   bool alternateFound = true;  // false: the hook has no entry for an alternate hash
   int lookups = 0;             // of alternate hashes
 
-  void Invoke(NativeContext* context, std::uint32_t hash) override { Take(context, false, hash); }
+  void Invoke(NativeContext* context, std::uint32_t hash, const void*) override {
+    Take(context, false, hash);
+  }
   NativeHandler AlternateNative(std::uint32_t alternateHash) override {
     ++lookups;
     lastAlternateHash_ = alternateHash;

@@ -3,7 +3,8 @@
 # DLL beside it), imports from the hook exactly the hook's decorated names it uses (only nitro the
 # alternate-hash lookup), and exports nothing (GNU ld gives every DLL an export directory; theirs
 # lists no function and no name). The stand-in hook exports those names, as the real
-# hook's compiler decorates them, beside its own plumbing for the harness, and needs no library.
+# hook's compiler decorates them, beside its own plumbing for the harness, and needs nothing but
+# the three system functions with which it rewrites the plug-ins' calls.
 #
 #   cmake -DOBJDUMP=i686-w64-mingw32-objdump -DDIR=<folder of the DLLs> -DPLUGIN_SUFFIX=.asi
 #         -P check_dll_tables.cmake
@@ -117,8 +118,10 @@ check_same_names("boostlegacy${PLUGIN_SUFFIX} imports from the hook"
                  "${boostlegacy_IMPORTS_${HOOK_LIBRARY}}" "${LEGACY_HOOK_IMPORTS}")
 
 read_tables(ScriptHook.dll hook)
-if(hook_LIBRARIES)
-  fail("ScriptHook.dll needs ${hook_LIBRARIES}; the stand-in hook needs no library")
+check_same_names("ScriptHook.dll imports from KERNEL32.dll" "${hook_IMPORTS_KERNEL32.DLL}"
+                 "FlushInstructionCache;GetCurrentProcess;VirtualProtect")
+if(NOT hook_LIBRARIES STREQUAL "KERNEL32.DLL")
+  fail("ScriptHook.dll needs ${hook_LIBRARIES}; the stand-in hook needs only KERNEL32.dll")
 endif()
 check_same_names("ScriptHook.dll exports" "${hook_EXPORTS}"
                  "${NITRO_HOOK_IMPORTS};${HARNESS_PLUMBING}")

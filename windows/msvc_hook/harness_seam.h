@@ -19,8 +19,11 @@ struct ScriptHookHarness {
   void (*threadNamed)(void* thread, const char* name);
   void (*threadDestroyed)(void* thread);
   void (*threadRegistered)(void* thread);
-  void (*invokeNative)(void* context, unsigned int hash);
+  // A native call: the record, the hash, and where the call returns to in the plug-in.
+  void (*invokeNative)(void* context, unsigned int hash, const void* callSite);
   void* (*alternateNative)(unsigned int alternateHash);
+  // What the hook found wrong in how the plug-in called it.
+  void (*hookFault)(const char* what);
 };
 
 // Until the harness is connected the hook passes nothing on and runs no native.

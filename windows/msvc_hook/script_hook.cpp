@@ -64,19 +64,26 @@ constexpr unsigned kEntryCount = 64;
 u32 boundHashes[kEntryCount];
 unsigned boundCount = 0;
 
-// An entry is reached by the rewritten call with the caller's two pushed arguments, as a native
-// of the hook's would be: the record, and the hash the caller meant, which must be the bound one.
-// Its return address is the nop after the rewritten call, one byte before the original one's.
-template <unsigned N>
-void __cdecl BoundEntry(NativeContext* context, u32 pushedHash) {
-  const Byte* callSite = static_cast<const Byte*>(__builtin_return_address(0)) + 1;
-  if (pushedHash != boundHashes[N]) {
+// What every entry does, kept out of line so that each entry stays a few instructions long. The
+// return address is the nop after the rewritten call, one byte before the original call's.
+[[gnu::noinline]] void RunBoundNative(NativeContext* context, u32 boundHash, u32 pushedHash,
+                                      const Byte* returnAddress) {
+  const Byte* callSite = returnAddress + 1;
+  if (pushedHash != boundHash) {
     ReportFault((FaultText() << "the call at " << AddressOf(callSite - kCallLength)
-                             << " was bound to native " << boundHashes[N] << " but now asks for "
+                             << " was bound to native " << boundHash << " but now asks for "
                              << pushedHash)
                     .Text());
   }
-  RunNative(context, boundHashes[N], callSite);
+  RunNative(context, boundHash, callSite);
+}
+
+// An entry is reached by the rewritten call with the caller's two pushed arguments, as a native
+// of the hook's would be: the record, and the hash the caller meant, which must be the bound one.
+template <unsigned N>
+void __cdecl BoundEntry(NativeContext* context, u32 pushedHash) {
+  RunBoundNative(context, boundHashes[N], pushedHash,
+                 static_cast<const Byte*>(__builtin_return_address(0)));
 }
 
 using Entry = void(__cdecl*)(NativeContext*, u32);

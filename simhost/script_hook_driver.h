@@ -5,15 +5,15 @@
 // compiler, does it through its own declaration of the thread class.
 #pragma once
 
-#include <filesystem>
+#include <string>
 
 #include "host/script_hook.h"
 
 namespace sim {
 
-// Makes the hook ready before a plug-in from `pluginFolder` is loaded and binds to it. On Windows
-// the stand-in hook beside the plug-ins is loaded once and stays loaded, as in the game.
-void PrepareScriptHook(const std::filesystem::path& pluginFolder);
+// Makes the hook ready before the plug-in at `pluginPath` is loaded and binds to it. On Windows
+// the stand-in hook beside the plug-in is loaded once and stays loaded, as in the game.
+void PrepareScriptHook(const std::string& pluginPath);
 
 // Throws std::logic_error when the hook has another thread registered than `thread`.
 void HookRunsFrame(ScriptThread* thread);

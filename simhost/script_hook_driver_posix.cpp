@@ -5,7 +5,7 @@
 
 namespace sim {
 
-void PrepareScriptHook(const std::filesystem::path&) {}
+void PrepareScriptHook(const std::string&) {}
 
 void HookRunsFrame(ScriptThread* thread) {
   CallFrameSlot(thread);

@@ -4,6 +4,7 @@
 // what the plug-in asks of the hook, and it runs and ends the thread itself.
 #include <windows.h>
 
+#include <filesystem>
 #include <stdexcept>
 #include <string>
 
@@ -73,9 +74,9 @@ void CheckDriven(void* driven, ScriptThread* thread) {
 
 }  // namespace
 
-void PrepareScriptHook(const std::filesystem::path& pluginFolder) {
+void PrepareScriptHook(const std::string& pluginPath) {
   if (hook.runFrame != nullptr) return;
-  const std::string path = (pluginFolder / kHookFile).string();
+  const std::string path = (std::filesystem::path(pluginPath).parent_path() / kHookFile).string();
   const HMODULE module = LoadLibraryA(path.c_str());
   if (module == nullptr) {
     throw std::runtime_error("cannot load " + path + ": system error " +

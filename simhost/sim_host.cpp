@@ -6,9 +6,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
-#include <fstream>
 #include <iostream>
-#include <random>
 #include <stdexcept>
 
 #include "simhost/native_catalogue.h"
@@ -28,16 +26,6 @@ constexpr const char* kLibrarySuffix = SIM_PLUGIN_SUFFIX;  // the name the game'
 #else
 constexpr const char* kLibrarySuffix = ".so";
 #endif
-
-std::filesystem::path MakePrivateFolder() {
-  std::random_device random;
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    auto folder = std::filesystem::temp_directory_path() /
-                  ("nitro-sim-" + std::to_string(random()) + std::to_string(random()));
-    if (std::filesystem::create_directory(folder)) return folder;
-  }
-  throw std::runtime_error("cannot make a working folder for the simulated host");
-}
 
 TraceValue TextValue(const char* text) {
   return text ? TraceValue(std::string(text)) : TraceValue(std::monostate{});
@@ -172,9 +160,6 @@ class SimHost::NativeCall {
 
 SimHost::SimHost() {
   if (activeHost != nullptr) throw std::logic_error("only one simulated host at a time");
-  previousFolder_ = std::filesystem::current_path();
-  folder_ = MakePrivateFolder();
-  std::filesystem::current_path(folder_);
   activeHost = this;
   SetPlatformBackend(this);
 }
@@ -187,14 +172,10 @@ SimHost::~SimHost() {
   }
   SetPlatformBackend(nullptr);
   activeHost = nullptr;
-  std::error_code ignored;
-  std::filesystem::current_path(previousFolder_, ignored);
-  std::filesystem::remove_all(folder_, ignored);
 }
 
 void SimHost::WriteSettings(std::string_view text) {
-  std::ofstream file(folder_ / "nitro.ini", std::ios::binary | std::ios::trunc);
-  file << text;
+  folder_.WriteFile("nitro.ini", text);
 }
 
 void SimHost::Load(Build build) {
@@ -204,7 +185,7 @@ void SimHost::Load(Build build) {
 void SimHost::Load(const std::string& libraryPath) {
   frame_ = 0;
   callSites_.clear();  // a library loaded again may lie elsewhere
-  PrepareScriptHook(std::filesystem::path(libraryPath).parent_path());
+  PrepareScriptHook(libraryPath);
   library_.Open(libraryPath, [this](std::uint32_t reason, std::int32_t answer) {
     Record({frame_, "DllMain", 0, {static_cast<std::int32_t>(reason)}, answer});
   });

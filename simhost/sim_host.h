@@ -12,7 +12,6 @@
 #pragma once
 
 #include <cstdint>
-#include <filesystem>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -25,6 +24,7 @@
 #include "simhost/native_catalogue.h"
 #include "simhost/plugin_library.h"
 #include "simhost/trace.h"
+#include "simhost/working_folder.h"
 #include "standin/platform_backend.h"
 
 namespace sim {
@@ -43,8 +43,8 @@ struct WaveSound {
 
 class SimHost : public PlatformBackend {
  public:
-  // Makes a private working folder without a settings file and makes it the current folder, as
-  // the game's folder is for the plug-in. Only one host exists at a time.
+  // Works in a private working folder without a settings file (working_folder.h). Only one host
+  // exists at a time.
   SimHost();
   ~SimHost() override;
   SimHost(const SimHost&) = delete;
@@ -52,7 +52,6 @@ class SimHost : public PlatformBackend {
 
   GameState& state() { return state_; }
   Keyboard& keyboard() { return keyboard_; }
-  const std::filesystem::path& WorkingFolder() const { return folder_; }
   // Writes nitro.ini in the working folder (the plug-in reads it at load and on reloads).
   void WriteSettings(std::string_view text);
 
@@ -123,9 +122,8 @@ class SimHost : public PlatformBackend {
   GameState state_;
   Keyboard keyboard_;
   HostResources resources_;
+  WorkingFolder folder_;
   PluginLibrary library_;
-  std::filesystem::path previousFolder_;
-  std::filesystem::path folder_;
   std::uint64_t frame_ = 0;
   std::vector<TraceCall> trace_;
   bool keepTrace_ = true;

@@ -5,11 +5,11 @@
 #include <toml++/toml.h>
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <initializer_list>
 #include <sstream>
 
 #include "simulator/key_names.h"
+#include "simulator/scenario_files.h"
 
 namespace simulator {
 namespace {
@@ -102,17 +102,6 @@ class Reader {
   std::string file_;
 };
 
-std::filesystem::path FolderOf(const std::filesystem::path& file) {
-  return std::filesystem::absolute(file).parent_path();
-}
-
-std::string ReadWholeFile(const std::filesystem::path& path) {
-  std::ifstream stream(path, std::ios::binary);
-  std::ostringstream text;
-  text << stream.rdbuf();
-  return text.str();
-}
-
 // Multi-line strings drop the line break right after the opening quotes: then the text starts
 // one line below the quotes.
 int FirstLineOfText(const toml::node& node, const std::string& text) {
@@ -124,9 +113,9 @@ int FirstLineOfText(const toml::node& node, const std::string& text) {
 
 class ScenarioReader {
  public:
-  ScenarioReader(const toml::table& document, const std::filesystem::path& file)
-      : document_(document), reader_(file.string()), folder_(FolderOf(file)) {
-    scenario_.file = file.string();
+  ScenarioReader(const toml::table& document, const std::string& file)
+      : document_(document), reader_(file) {
+    scenario_.file = file;
   }
 
   Scenario Read() {
@@ -199,12 +188,11 @@ class ScenarioReader {
       scenario_.settings.file = reader_.File();
       scenario_.settings.firstLine = FirstLineOfText(*inline_text, scenario_.settings.text);
     } else if (file) {
-      const std::filesystem::path path = folder_ / reader_.Text(*file, "settings_file");
-      if (!std::filesystem::is_regular_file(path)) {
-        reader_.Fail(*file, "settings file " + path.string() + " does not exist");
-      }
-      scenario_.settings.text = ReadWholeFile(path);
-      scenario_.settings.file = path.lexically_normal().string();
+      const std::string path = PathBeside(reader_.File(), reader_.Text(*file, "settings_file"));
+      std::optional<std::string> text = ReadRegularFile(path);
+      if (!text) reader_.Fail(*file, "settings file " + path + " does not exist");
+      scenario_.settings.text = std::move(*text);
+      scenario_.settings.file = path;
     }
   }
 
@@ -380,7 +368,6 @@ class ScenarioReader {
 
   const toml::table& document_;
   Reader reader_;
-  std::filesystem::path folder_;
   Scenario scenario_;
 };
 
@@ -396,20 +383,18 @@ std::string FormatPlace(const SourcePlace& place) {
 ScenarioError::ScenarioError(SourcePlace place, const std::string& problem)
     : std::runtime_error(FormatPlace(place) + ": " + problem), place_(std::move(place)) {}
 
-Scenario LoadScenario(const std::filesystem::path& file) {
-  std::ifstream stream(file, std::ios::binary);
-  if (!stream) throw ScenarioError({file.string()}, "cannot read the scenario file");
-  std::ostringstream text;
-  text << stream.rdbuf();
-  return ParseScenario(text.str(), file);
+Scenario LoadScenario(const std::string& file) {
+  std::optional<std::string> text = ReadRegularFile(file);
+  if (!text) throw ScenarioError({file}, "cannot read the scenario file");
+  return ParseScenario(*text, file);
 }
 
-Scenario ParseScenario(const std::string& text, const std::filesystem::path& file) {
+Scenario ParseScenario(const std::string& text, const std::string& file) {
   toml::table document;
   try {
-    document = toml::parse(text, file.string());
+    document = toml::parse(text, file);
   } catch (const toml::parse_error& error) {
-    throw ScenarioError({file.string(), static_cast<int>(error.source().begin.line),
+    throw ScenarioError({file, static_cast<int>(error.source().begin.line),
                          static_cast<int>(error.source().begin.column)},
                         std::string(error.description()));
   }

@@ -5,7 +5,6 @@
 #pragma once
 
 #include <cstdint>
-#include <filesystem>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -96,8 +95,8 @@ struct Scenario {
 };
 
 // Reads and checks a scenario file; relative settings paths are taken from the file's folder.
-Scenario LoadScenario(const std::filesystem::path& file);
+Scenario LoadScenario(const std::string& file);
 // The same from text, `file` naming it in messages and anchoring relative paths.
-Scenario ParseScenario(const std::string& text, const std::filesystem::path& file);
+Scenario ParseScenario(const std::string& text, const std::string& file);
 
 }  // namespace simulator

@@ -5,9 +5,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <regex>
 
 #include "standin/private_profile.h"
@@ -21,24 +18,12 @@ constexpr std::int64_t kColourMax = 255;
 constexpr std::size_t kMaxSuggestionDistance = 2;
 constexpr float kKmhPerMps = 3.6f;  // the plug-in divides by the single-precision value
 
+// The file's bytes, and the reader's view of them that answers each read as the platform's
+// functions answer it for this file.
 struct SettingsFile {
-  std::string path;
   std::string bytes;
+  private_profile::Profile profile;
 };
-
-std::optional<SettingsFile> LoadFile(const std::string& path) {
-  std::error_code error;
-  if (std::filesystem::is_directory(path, error)) return std::nullopt;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  try {
-    SettingsFile file{path, {std::istreambuf_iterator<char>(in), {}}};
-    if (in.bad()) return std::nullopt;
-    return file;
-  } catch (const std::ios_base::failure&) {
-    return std::nullopt;  // a read error part way through
-  }
-}
 
 // ---- Reading, as the plug-in reads ----
 
@@ -51,13 +36,13 @@ SettingValue ReadSetting(const SettingsFile& file, const SettingRead& read) {
   }
   const SettingKey& key = *read.key;
   if (key.textSize == 0) {
-    value.number = static_cast<std::int32_t>(private_profile::GetInt(
-        read.section.c_str(), read.name.c_str(), std::atoi(key.defaultText), file.path.c_str()));
+    value.number = static_cast<std::int32_t>(
+        file.profile.Int(read.section.c_str(), read.name.c_str(), std::atoi(key.defaultText)));
     return value;
   }
   std::vector<char> buffer(key.textSize);
-  private_profile::GetString(read.section.c_str(), read.name.c_str(), key.defaultText,
-                             buffer.data(), key.textSize, file.path.c_str());
+  file.profile.String(read.section.c_str(), read.name.c_str(), key.defaultText, buffer.data(),
+                      key.textSize);
   value.text = buffer.data();
   value.converted = static_cast<float>(std::atof(value.text.c_str()));
   return value;
@@ -376,15 +361,14 @@ void JudgeUnreadLines(const SettingsFile& file, Judge& judge) {
 
 }  // namespace
 
-std::optional<CheckReport> CheckSettingsFile(const std::string& path, Build build) {
-  const std::optional<SettingsFile> file = LoadFile(path);
-  if (!file) return std::nullopt;
-  CheckReport report{path, build, {}, 0.0f, {}, {}};
-  ReadAll(*file, report);
+CheckReport CheckSettingsText(const std::string& name, const std::string& bytes, Build build) {
+  const SettingsFile file{bytes, private_profile::Profile(bytes)};
+  CheckReport report{name, build, {}, 0.0f, {}, {}};
+  ReadAll(file, report);
   Judge judge{report};
   for (const SettingValue& value : report.defaults) judge.Value(value);
   for (const SlotReport& slot : report.slots) judge.Slot(slot);
-  JudgeUnreadLines(*file, judge);
+  JudgeUnreadLines(file, judge);
   std::stable_sort(report.warnings.begin(), report.warnings.end(),
                    [](const Warning& a, const Warning& b) { return a.line < b.line; });
   return report;

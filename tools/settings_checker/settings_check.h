@@ -57,6 +57,8 @@ struct CheckReport {
   std::vector<Warning> warnings;  // in line order
 };
 
+// The judgement of a file's bytes; `name` is the file's name as the report shows it.
+CheckReport CheckSettingsText(const std::string& name, const std::string& bytes, Build build);
 // None when the file cannot be read. (The plug-in itself would then use every default.)
 std::optional<CheckReport> CheckSettingsFile(const std::string& path, Build build);
 

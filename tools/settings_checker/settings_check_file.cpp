@@ -1,0 +1,34 @@
+// Reading a settings file from disk for the checker; a folder or a file that cannot be read
+// whole gives no report.
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "tools/settings_checker/settings_check.h"
+
+namespace checker {
+namespace {
+
+std::optional<std::string> ReadFileBytes(const std::string& path) {
+  std::error_code error;
+  if (std::filesystem::is_directory(path, error)) return std::nullopt;
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  try {
+    std::string bytes{std::istreambuf_iterator<char>(in), {}};
+    if (in.bad()) return std::nullopt;
+    return bytes;
+  } catch (const std::ios_base::failure&) {
+    return std::nullopt;  // a read error part way through
+  }
+}
+
+}  // namespace
+
+std::optional<CheckReport> CheckSettingsFile(const std::string& path, Build build) {
+  const std::optional<std::string> bytes = ReadFileBytes(path);
+  if (!bytes) return std::nullopt;
+  return CheckSettingsText(path, *bytes, build);
+}
+
+}  // namespace checker

@@ -54,9 +54,13 @@ void ResetState() {
 
 }  // namespace
 
-// In the library's order: the state as mapped, the Defaults read, the thread built, the entry.
 void Start(std::string_view settingsFileBytes) {
   settingsFile.emplace(settingsFileBytes);
+  Restart();
+}
+
+// In the library's order: the state as mapped, the Defaults read, the thread built, the entry.
+void Restart() {
   ResetState();
   ReadDefaultSettings();
   thread = new (threadStorage) CustomThread();

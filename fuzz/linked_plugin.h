@@ -3,7 +3,8 @@
 // (the settings, the gauge, the flags, the effect handle banks, the textures and sound it holds)
 // and runs its static initialisation and entry again on the current host: the Defaults section
 // is read, the script thread is built and registered. The fuzz targets serve the settings file
-// from memory (fuzz/settings_from_memory.cpp), so no input touches a file.
+// from memory (fuzz/settings_from_memory.cpp), so no input touches a file; the browser page
+// links it with the stand-ins, which read the page's files.
 #pragma once
 
 #include <string_view>
@@ -14,6 +15,8 @@ namespace linked_plugin {
 
 // Starts the plug-in afresh with `settingsFile` as its nitro.ini; the host must be registered.
 void Start(std::string_view settingsFile);
+// Starts it afresh reading its settings through the platform functions linked with it.
+void Restart();
 // The bytes given to the running start, read once.
 const private_profile::Profile& SettingsFile();
 // Destroys the script thread, as unloading the library does, and drops the settings file; call

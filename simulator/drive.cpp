@@ -206,8 +206,9 @@ class DriveRunner {
       if (view.force && !pushing) ++summary.boostPresses;
       pushing = view.force.has_value();
       summary.topSpeed = std::max(summary.topSpeed, view.speed);
-      if (view.gauge) {
-        summary.gaugeMinimum = std::min(summary.gaugeMinimum.value_or(*view.gauge), *view.gauge);
+      if (view.gauge && (!summary.gaugeMinimum || *view.gauge < *summary.gaugeMinimum)) {
+        summary.gaugeMinimum = view.gauge;
+        summary.gaugeMinimumFrame = view.frame;
       }
       summary.gaugeEnd = view.gauge;
       for (const Event& event : view.events) {

@@ -38,6 +38,7 @@ struct Summary {
   int boostPresses = 0;  // runs of consecutive pushing frames
   float topSpeed = 0.0f;
   std::optional<float> gaugeMinimum;
+  std::uint64_t gaugeMinimumFrame = 0;  // the first frame that showed the minimum
   std::optional<float> gaugeEnd;
   std::vector<std::string> messages;          // in the order shown
   std::map<std::string, int> effectsRunning;  // name to count, at the end

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "simulator/canvas.h"
+#include "simulator/exhaust_list.h"
 
 namespace simulator {
 namespace {
@@ -31,7 +32,6 @@ constexpr double kHeadLength = 7;      // pixels
 constexpr double kPointRadius = 3.5;
 // An arrow shorter than this share of its length points mostly at the viewer or away.
 constexpr double kEndOnShare = 0.2;
-constexpr double kDegrees = std::numbers::pi / 180.0;
 
 const Colour kInk{0.15, 0.15, 0.15};
 const Colour kBoxLine{0.35, 0.45, 0.60};
@@ -46,98 +46,6 @@ Colour FamilyColour(EffectFamily family) {
     default:
       return {0.50, 0.38, 0.60};
   }
-}
-
-std::string FamilyName(EffectFamily family) {
-  switch (family) {
-    case EffectFamily::Flame:
-      return "flame";
-    case EffectFamily::Burst:
-      return "burst";
-    default:
-      return "splutter";
-  }
-}
-
-struct LabelLine {
-  std::string text;
-  Colour colour;
-};
-
-std::string SourceText(const PlacedEffect& effect) {
-  std::string text = effect.source;
-  if (effect.requiredExtra != 0) {
-    text += " (extra ";
-    text += std::to_string(effect.requiredExtra);
-    text += ')';
-  }
-  return text;
-}
-
-// The labels of the effects that one view shows at one point: one line per source, naming the
-// families and emitter numbers ("flame, burst, splutter 1, 3 · preset") where the families
-// share the numbers, else a line per family.
-std::vector<LabelLine> PointLabels(const std::vector<const PlacedEffect*>& effects) {
-  std::vector<std::string> sources;
-  for (const PlacedEffect* effect : effects) {
-    if (std::find(sources.begin(), sources.end(), SourceText(*effect)) == sources.end())
-      sources.push_back(SourceText(*effect));
-  }
-  std::vector<LabelLine> lines;
-  for (const std::string& source : sources) {
-    std::vector<std::pair<EffectFamily, std::string>> numbers;  // per family, in family order
-    for (EffectFamily family : {EffectFamily::Flame, EffectFamily::Burst, EffectFamily::Splutter}) {
-      std::string list;
-      for (const PlacedEffect* effect : effects) {
-        if (effect->family != family || SourceText(*effect) != source) continue;
-        if (!list.empty()) list += ", ";
-        list += std::to_string(effect->number);
-      }
-      if (!list.empty()) numbers.emplace_back(family, list);
-    }
-    const bool shared = std::all_of(numbers.begin(), numbers.end(), [&](const auto& other) {
-      return other.second == numbers.front().second;
-    });
-    if (shared && numbers.size() > 1) {
-      std::string families;
-      for (const auto& [family, list] : numbers) {
-        if (!families.empty()) families += ", ";
-        families += FamilyName(family);
-      }
-      lines.push_back({families + " " + numbers.front().second + " · " + source, kInk});
-      continue;
-    }
-    for (const auto& [family, list] : numbers) {
-      lines.push_back({FamilyName(family) + " " + list + " · " + source, FamilyColour(family)});
-    }
-  }
-  return lines;
-}
-
-std::string Triple(const sim::Vec3& value) {
-  char text[96];
-  std::snprintf(text, sizeof text, "(%g, %g, %g)", value.x, value.y, value.z);
-  return text;
-}
-
-// Appended piece by piece: GCC 12 at -O3 reports a false -Wrestrict for a literal followed by a
-// temporary string.
-std::string Label(const PlacedEffect& effect) {
-  std::string text = FamilyName(effect.family);
-  text += ' ';
-  text += std::to_string(effect.number);
-  text += " · ";
-  text += SourceText(effect);
-  return text;
-}
-
-std::string Listing(const PlacedEffect& effect) {
-  char scale[32];
-  std::snprintf(scale, sizeof scale, "%g", effect.scale);
-  std::string text = Label(effect);
-  text += ": " + effect.name + " at " + Triple(effect.offset) + ", turned " +
-          Triple(effect.rotation) + ", scale " + scale;
-  return text;
 }
 
 // The world region both views show: the box and every emitter, with room around them.
@@ -230,14 +138,15 @@ class View {
   // The labels in a column on each side, the rear half's on the left, joined to their points.
   void DrawLabels(cairo_t* cairo, const std::vector<PlacedEffect>& effects) const {
     for (const PlacedLabel& label : PlaceLabels(effects)) {
-      Colour leader = label.line.colour;
+      const Colour colour = label.line.family ? FamilyColour(*label.line.family) : kInk;
+      Colour leader = colour;
       leader.alpha = 0.45;
       SetColour(cairo, leader);
       cairo_set_line_width(cairo, 0.8);
       cairo_move_to(cairo, label.pointX, label.pointY);
       cairo_line_to(cairo, label.textX + (label.anchor > 0 ? 3 : -3), label.textY);
       cairo_stroke(cairo);
-      SetColour(cairo, label.line.colour);
+      SetColour(cairo, colour);
       DrawText(cairo, label.textX, label.textY + 4, label.line.text, kLabelText, label.anchor);
     }
   }
@@ -259,7 +168,7 @@ class View {
     double pointX, pointY;  // the point it belongs to
     double textX, textY;
     double anchor;
-    LabelLine line;
+    PointLabel line;
   };
 
   // Effects that this view shows at one point share their labels; the labels of each column
@@ -285,7 +194,7 @@ class View {
     for (const Point& point : points) {
       const int column = point.x < left_ + Width() / 2 ? 0 : 1;
       const double textX = column == 0 ? left_ - kLabelGap : left_ + Width() + kLabelGap;
-      for (const LabelLine& line : PointLabels(point.effects)) {
+      for (const PointLabel& line : PointLabels(point.effects)) {
         const double textY = std::max(point.y, next[column]);
         next[column] = textY + kLabelLine;
         labels.push_back({point.x, point.y, textX, textY, column == 0 ? 1.0 : 0.0, line});
@@ -303,28 +212,10 @@ class View {
 
 }  // namespace
 
-sim::Vec3 EffectDirection(const sim::Vec3& rotation) {
-  const double a = rotation.x * kDegrees, b = rotation.y * kDegrees, c = rotation.z * kDegrees;
-  // The rear, (0, -1, 0), turned about x, ...
-  double x = 0, y = -std::cos(a), z = -std::sin(a);
-  // ... then about y, ...
-  const double xb = x * std::cos(b) + z * std::sin(b);
-  z = -x * std::sin(b) + z * std::cos(b);
-  x = xb;
-  // ... then about z.
-  const double xc = x * std::cos(c) - y * std::sin(c);
-  y = x * std::sin(c) + y * std::cos(c);
-  x = xc;
-  return {static_cast<float>(x), static_cast<float>(y), static_cast<float>(z)};
-}
-
 void WriteExhaustPicture(const ExhaustEmitters& probed, const sim::Box& box,
                          const std::string& title, const std::filesystem::path& stem) {
-  // Listed family by family, each in emitter order.
   ExhaustEmitters emitters = probed;
-  std::stable_sort(emitters.effects.begin(), emitters.effects.end(), [](auto& a, auto& b) {
-    return std::tie(a.family, a.source, a.number) < std::tie(b.family, b.source, b.number);
-  });
+  emitters.effects = ListingOrder(probed.effects);
   const Extent extent(box, emitters.effects);
   const double scale = std::min(kMostScale, kViewsWidth / (extent.high.y - extent.low.y));
   const double left = kMargin + kLabelColumn;
@@ -356,20 +247,14 @@ void WriteExhaustPicture(const ExhaustEmitters& probed, const sim::Box& box,
         view->DrawEmitter(cairo, *effect);
       view->DrawLabels(cairo, emitters.effects);
     }
+    // A line per effect, in its family's colour, and the note, if any, last.
+    const std::vector<std::string> lines = ListingLines(emitters);
     double y = listTop;
-    for (const PlacedEffect& effect : emitters.effects) {
-      SetColour(cairo, FamilyColour(effect.family));
-      DrawText(cairo, kMargin, y, Listing(effect), kListText);
+    for (std::size_t index = 0; index < lines.size(); ++index) {
+      const bool note = index >= emitters.effects.size();
+      SetColour(cairo, note ? kInk : FamilyColour(emitters.effects[index].family));
+      DrawText(cairo, kMargin, y, lines[index], kListText, 0, note);
       y += kListLine;
-    }
-    SetColour(cairo, kInk);
-    if (!emitters.boosted) {
-      DrawText(cairo, kMargin, y,
-               "The plug-in never boosted the car with these settings: no bursts, no splutter.",
-               kListText, 0, true);
-    } else if (emitters.effects.empty()) {
-      DrawText(cairo, kMargin, y, "The plug-in started no exhaust effect on this car.", kListText,
-               0, true);
     }
   });
 }

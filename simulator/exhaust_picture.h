@@ -17,8 +17,4 @@ namespace simulator {
 void WriteExhaustPicture(const ExhaustEmitters& emitters, const sim::Box& box,
                          const std::string& title, const std::filesystem::path& stem);
 
-// The way an effect points: the car's rear (-y) turned about x by rx, then about y by ry, then
-// about z by rz (degrees).
-sim::Vec3 EffectDirection(const sim::Vec3& rotation);
-
 }  // namespace simulator

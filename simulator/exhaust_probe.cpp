@@ -2,6 +2,8 @@
 #include "simulator/exhaust_probe.h"
 
 #include <algorithm>
+#include <cmath>
+#include <numbers>
 #include <optional>
 
 #include "simulator/drive.h"
@@ -11,6 +13,7 @@ namespace {
 
 // Past the boost speed (12.5 m/s) and below any top speed the boost allows at all.
 constexpr float kProbeSpeed = 13.0f;
+constexpr double kDegrees = std::numbers::pi / 180.0;
 // Enough for the hotkey to switch the boost on in the first frame and the boost to start in the
 // next.
 constexpr std::uint64_t kProbeFrames = 3;
@@ -92,6 +95,21 @@ ExhaustEmitters ProbeExhausts(const Scenario& scenario, sim::Build build) {
   }
   emitters.effects.insert(emitters.effects.end(), puffs.begin(), puffs.end());
   return emitters;
+}
+
+sim::Vec3 EffectDirection(const sim::Vec3& rotation) {
+  const double a = rotation.x * kDegrees, b = rotation.y * kDegrees, c = rotation.z * kDegrees;
+  // The rear, (0, -1, 0), turned about x, ...
+  double x = 0, y = -std::cos(a), z = -std::sin(a);
+  // ... then about y, ...
+  const double xb = x * std::cos(b) + z * std::sin(b);
+  z = -x * std::sin(b) + z * std::cos(b);
+  x = xb;
+  // ... then about z.
+  const double xc = x * std::cos(c) - y * std::sin(c);
+  y = x * std::sin(c) + y * std::cos(c);
+  x = xc;
+  return {static_cast<float>(x), static_cast<float>(y), static_cast<float>(z)};
 }
 
 }  // namespace simulator

@@ -22,4 +22,8 @@ struct ExhaustEmitters {
 // timed inputs play no part. Throws std::runtime_error when the plug-in cannot be loaded.
 ExhaustEmitters ProbeExhausts(const Scenario& scenario, sim::Build build);
 
+// The way an effect points: the car's rear (-y) turned about x by rx, then about y by ry, then
+// about z by rz (degrees).
+sim::Vec3 EffectDirection(const sim::Vec3& rotation);
+
 }  // namespace simulator

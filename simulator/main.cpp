@@ -13,6 +13,7 @@
 #include "simulator/canvas.h"
 #include "simulator/chart.h"
 #include "simulator/drive.h"
+#include "simulator/exhaust_list.h"
 #include "simulator/exhaust_picture.h"
 #include "simulator/exhaust_probe.h"
 #include "simulator/gauge_picture.h"
@@ -69,6 +70,13 @@ std::string ExhaustTitle(const Scenario& scenario, const std::string& buildName)
   return title + " (" + buildName + ")";
 }
 
+// The exhaust picture's list as text, for tools and for comparing with the browser page.
+void WriteExhaustList(const ExhaustEmitters& emitters, const fs::path& path) {
+  std::ofstream file(path, std::ios::trunc);
+  for (const std::string& line : ListingLines(emitters)) file << line << '\n';
+  if (!file) throw std::runtime_error("cannot write " + path.string());
+}
+
 // The gauge pictures need each chosen frame on both screen shapes: the drive is played a second
 // time with the other shape. The exhaust picture comes from a short drive of its own.
 void WritePictures(const Scenario& scenario, const DriveResult& result, sim::Build build,
@@ -89,8 +97,10 @@ void WritePictures(const Scenario& scenario, const DriveResult& result, sim::Bui
                         folder / written.back());
     }
   }
-  WriteExhaustPicture(ProbeExhausts(scenario, build), scenario.vehicle.bounds.value_or(sim::Box{}),
+  const ExhaustEmitters emitters = ProbeExhausts(scenario, build);
+  WriteExhaustPicture(emitters, scenario.vehicle.bounds.value_or(sim::Box{}),
                       ExhaustTitle(scenario, result.buildName), folder / "exhaust");
+  WriteExhaustList(emitters, folder / "exhaust.txt");
   written.push_back("exhaust");
   if (quiet) return;
   std::cout << "\nPictures (each as .svg and .png) in " << folder.string() << ":\n ";

@@ -229,7 +229,8 @@ void PrintSummary(std::ostream& out, const DriveResult& result, const TextStyle&
                    Format("%.1f", summary.topSpeed) + " m/s");
   row("gauge",
       summary.gaugeMinimum
-          ? "minimum " + Format("%.1f", *summary.gaugeMinimum) + ", at the end " +
+          ? "minimum " + Format("%.1f", *summary.gaugeMinimum) + " (first at frame " +
+                std::to_string(summary.gaugeMinimumFrame) + "), at the end " +
                 (summary.gaugeEnd ? Format("%.1f", *summary.gaugeEnd) : std::string("not shown"))
           : "never shown");
   row("messages", ListOrNone(FirstFew(summary.messages)));

@@ -18,7 +18,7 @@ fail() {
 
 top="nitro-$version"
 packaged=(nitro.asi boostlegacy.asi nitro-check.exe nitro.ini nitro.wav nitrofade.wav
-  INSTALL.txt SHA256SUMS)
+  nitro-preview.html INSTALL.txt SHA256SUMS)
 expected=$(printf "$top/%s\n" "${packaged[@]}" | sort)
 listed=$("$cmake" -E tar tf "$zip" | grep -v '/$' | sort)
 [ "$listed" = "$expected" ] || fail "the zip lists

@@ -1,9 +1,9 @@
-# Builds the release zip: stages the plug-ins, the checker, the sample settings, the two sounds
-# and the install text in one folder named for the version, writes their SHA-256 list and zips
+# Builds the release zip: stages the plug-ins, the checker, the sample settings, the two sounds,
+# the preview page and the install text in one folder named for the version, writes their SHA-256 list and zips
 # it. Beside the zip goes its own SHA-256 line, for the download page.
 # Run by the package-release target with -D for every input below.
 foreach(input VERSION OUTPUT STAGING INSTALL_TEMPLATE NITRO_PLUGIN_FILE LEGACY_PLUGIN_FILE
-              CHECKER SETTINGS LOOP_WAV FADE_WAV)
+              CHECKER SETTINGS LOOP_WAV FADE_WAV PREVIEW_PAGE)
   if(NOT DEFINED ${input})
     message(FATAL_ERROR "make_package.cmake needs -D${input}=...")
   endif()
@@ -26,6 +26,7 @@ set(packaged
   "${SETTINGS}|nitro.ini"
   "${LOOP_WAV}|nitro.wav"
   "${FADE_WAV}|nitrofade.wav"
+  "${PREVIEW_PAGE}|nitro-preview.html"
 )
 set(names)
 foreach(entry ${packaged})

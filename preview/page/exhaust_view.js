@@ -8,7 +8,7 @@ const MOST_SCALE = 160;  // pixels per world unit, at most
 const PADDING = 0.35;    // world units around the box and the emitters
 const ARROW = 0.45;      // world units
 const END_ON_SHARE = 0.2;
-const LABEL_ROOM = 230;  // room left and right of a view for the labels
+const LABEL_ROOM = 280;  // room left and right of a view for the labels
 const COLOURS = { flame: "#e04d0d", burst: "#0d80b8", splutter: "#806199" };
 const INK = "#262626";
 

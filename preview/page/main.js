@@ -144,9 +144,11 @@ function setCar(described) {
   for (const box of document.querySelectorAll(".extra")) box.checked = vehicle.extras.includes(Number(box.value));
   $("car-episode").value = described.episode;
   $("car-build").value = described.build;
+  // The box's single-precision numbers as written: -0.95, not -0.949999988.
+  const written = (value) => String(Number(value.toPrecision(7)));
   ["x", "y", "z"].forEach((axis, index) => {
-    $(`bounds-min-${axis}`).value = vehicle.boundsMin ? vehicle.boundsMin[index] : "";
-    $(`bounds-max-${axis}`).value = vehicle.boundsMax ? vehicle.boundsMax[index] : "";
+    $(`bounds-min-${axis}`).value = vehicle.boundsMin ? written(vehicle.boundsMin[index]) : "";
+    $(`bounds-max-${axis}`).value = vehicle.boundsMax ? written(vehicle.boundsMax[index]) : "";
   });
 }
 
@@ -310,7 +312,6 @@ function buildForm() {
 
 // The first view: the built-in sample drive, its settings and its car.
 async function start() {
-  const opened = performance.now();
   buildForm();
   page.engines = await loadEngines(inlined.modules);
   wire();
@@ -319,7 +320,8 @@ async function start() {
   setCar(described);
   setSettings(described.settings, "nitro.ini");
   runDrive({ request: "drive" }, []);
-  document.body.dataset.openMs = (performance.now() - opened).toFixed(0);
+  // From the start of the page's loading to its first view.
+  document.body.dataset.openMs = performance.now().toFixed(0);
   document.body.dataset.state = "ready";
 }
 

@@ -8,8 +8,8 @@
 //     nitro-sim names;
 //   - a broken settings file shows the checker's findings and the simulator's refusal, and the
 //     page goes on working.
-// It also writes a screenshot of the page and the figures for the README (its size, its time to
-// open, the time to redraw after an edit) into the output folder.
+// It also writes a screenshot of the page after the slot's edit and the figures for the README
+// (its size, its time to open, the time to redraw after an edit) into the output folder.
 //
 //   node preview_page_test.mjs PAGE NODE_MODULES NITRO_SIM NITRO_CHECK SOURCE_DIR OUTPUT_DIR
 import assert from "node:assert/strict";
@@ -94,7 +94,6 @@ try {
   await page.waitForFunction(() => document.body.dataset.state !== "loading", null, { timeout: 120000 });
   assert.equal(await page.evaluate(() => document.body.dataset.state), "ready");
   const openMs = Number(await page.evaluate(() => document.body.dataset.openMs));
-  await page.screenshot({ path: join(outputDir, "nitro-preview.png") });
 
   await check("the sample drive is nitro-sim's, and the gauge empties on the frame nitro-sim names", async () => {
     const simulated = simulate([]);
@@ -135,6 +134,7 @@ try {
     const after = await pointOf("1 · custom slot 1");
     assert.ok(Math.abs(after.across - before.across - 0.25) < 1e-5, `${before.across} to ${after.across}`);
     assert.equal(after.along, before.along);
+    await page.screenshot({ path: join(outputDir, "nitro-preview.png"), fullPage: true });
   });
 
   await check("the saved section passes nitro-check with no finding", async () => {

@@ -318,6 +318,7 @@ void SimHost::Invoke(NativeContext* context, std::uint32_t hash, const void* cal
 // so a call site that later carries another hash would run the first native instead. Each such
 // site is reported once.
 void SimHost::CheckCallSite(const void* callSite, const NativeSignature& signature) {
+  if (callSite == nullptr) return;  // code without call instructions
   const auto [site, first] = callSites_.try_emplace(callSite, CallSite{&signature, false});
   if (first || site->second.first == &signature || site->second.shared) return;
   site->second.shared = true;

@@ -16,8 +16,9 @@ class PlatformBackend {
   virtual void ThreadNamed(ScriptThread* thread, const char* name) = 0;
   virtual void ThreadDestroyed(ScriptThread* thread) = 0;
   virtual void RegisterThread(ScriptThread* thread) = 0;
-  // `callSite` is where the call returns to in the plug-in. The hook binds each call instruction
-  // to the first native it served, so one call site must only ever carry one hash.
+  // `callSite` is where the call returns to in the plug-in (none in WebAssembly). The hook binds
+  // each call instruction to the first native it served, so one call site must only ever carry
+  // one hash.
   virtual void Invoke(NativeContext* context, std::uint32_t hash, const void* callSite) = 0;
   virtual NativeHandler AlternateNative(std::uint32_t alternateHash) = 0;
   // What the hook itself found wrong in how the plug-in called it (only the Windows stand-in hook

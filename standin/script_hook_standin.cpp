@@ -11,6 +11,14 @@ namespace {
 
 PlatformBackend* backend = nullptr;
 
+// Where a call returns to in the plug-in. WebAssembly code (the browser page) has no addresses
+// to return to and no call instruction a hook could rewrite: there is none.
+#if defined(__wasm__)
+#define CALL_SITE nullptr
+#else
+#define CALL_SITE __builtin_return_address(0)
+#endif
+
 PlatformBackend* Backend(const char* what) {
   if (backend == nullptr) std::fprintf(stderr, "script hook stand-in: %s with no host\n", what);
   return backend;
@@ -54,7 +62,7 @@ void ScriptHookManager::RegisterThread(ScriptThread* thread) {
 
 void NativeInvoke::SpeedyInvoke(NativeContext* context, std::uint32_t hash) {
   if (auto* host = Backend("SpeedyInvoke")) {
-    host->Invoke(context, hash, __builtin_return_address(0));
+    host->Invoke(context, hash, CALL_SITE);
   } else {
     context->args[0] = 0;
   }

@@ -23,10 +23,10 @@ struct Box {
 
 enum class PlayerPlace { OnFoot, Driving, Passenger };
 
-// How the host answers an effect start: with a fresh handle, with 0 (it started nothing), or
-// with the handle of an effect it stopped earlier and now hands out again (a fresh one while it
-// has none).
-enum class EffectStartAnswer { Fresh, None, Recycled };
+// How the host answers an effect start: with a fresh handle, with 0 (it started nothing), with
+// the handle of an effect it stopped earlier and now hands out again (a fresh one while it has
+// none), or with fresh handles counted from 1, for effects apart from everything else.
+enum class EffectStartAnswer { Fresh, None, Recycled, CountedFromOne };
 
 inline constexpr std::int32_t kPlayerCharacter = 0x1001;
 inline constexpr std::int32_t kOtherDriver = 0x1002;

@@ -9,6 +9,8 @@ std::int32_t HostResources::StartEffect(const LoopedEffect& effect, EffectStartA
   if (answer == EffectStartAnswer::Recycled && !stoppedEffects_.empty()) {
     handle = *stoppedEffects_.begin();
     stoppedEffects_.erase(stoppedEffects_.begin());
+  } else if (answer == EffectStartAnswer::CountedFromOne) {
+    handle = ++effectsCountedFromOne_;
   } else {
     handle = nextHandle_++;
   }

@@ -54,6 +54,7 @@ class HostResources {
 
  private:
   std::int32_t nextHandle_ = 0x5001;
+  std::int32_t effectsCountedFromOne_ = 0;
   std::map<std::int32_t, LoopedEffect> runningEffects_;
   std::set<std::int32_t> stoppedEffects_;
   std::map<std::int32_t, std::string> dictionaries_;

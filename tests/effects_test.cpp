@@ -699,9 +699,10 @@ TEST_F(EffectsTest, StoppingAllEffectsStopsFlamesThenBurstsInBankOrderAndForgets
 }
 
 // The stop looks at a bank as a whole before its slots; an effect alone in any of the five
-// slots is still stopped.
+// slots is still stopped, whatever nonzero handle the host gave it (1 as well).
 TEST_F(EffectsTest, AnEffectAloneInAnySlotIsStopped) {
   UseModel(kFivePipeModel);
+  host.state().effectStarts = sim::EffectStartAnswer::CountedFromOne;
   for (int slot = 0; slot < kSlotsPerBank; ++slot) {
     SCOPED_TRACE(slot + 1);
     ResetEffects();

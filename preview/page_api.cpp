@@ -1,8 +1,8 @@
 // What the browser page asks of the plug-in's code, one build per module: a scenario's settings
 // and car, the settings checker's report of a text, the exhaust emitters the plug-in starts on a
-// scenario's car, and a whole drive. A request and its answer are JSON texts in the module's
-// memory: the page writes the request where page_request points, then page_answer returns the
-// answer's text.
+// scenario's car, and a whole drive with the gauge's drawing in every frame. A request and its
+// answer are JSON texts in the module's memory: the page writes the request where page_request
+// points, then page_answer returns the answer's text.
 #include <algorithm>
 #include <cstdio>
 #include <nlohmann/json.hpp>
@@ -14,6 +14,7 @@
 #include "simulator/drive.h"
 #include "simulator/exhaust_list.h"
 #include "simulator/exhaust_probe.h"
+#include "simulator/gauge_shapes.h"
 #include "simulator/scenario.h"
 #include "simulator/settings_gate.h"
 #include "simulator/timeline.h"
@@ -136,7 +137,25 @@ Json Exhaust(const Json& asked) {
           {"warnings", WarningsJson(warnings)}};
 }
 
-Json FrameJson(const FrameView& view) {
+Json GaugeJson(const DrawnFrame& drawn) {
+  static const char* const kKinds[] = {"sprite", "outline", "fill", "rect", "number"};
+  Json shapes = Json::array();
+  for (const GaugeShape& shape : GaugeShapes(drawn)) {
+    shapes.push_back({{"kind", kKinds[static_cast<int>(shape.kind)]},
+                      {"x", shape.x},
+                      {"y", shape.y},
+                      {"width", shape.width},
+                      {"height", shape.height},
+                      {"colour", {shape.red, shape.green, shape.blue, shape.alpha}},
+                      {"window", {shape.windowTop, shape.windowBottom}},
+                      {"textScale", shape.textScale},
+                      {"text", shape.text},
+                      {"note", shape.note}});
+  }
+  return {{"widescreen", drawn.widescreen}, {"shapes", shapes}};
+}
+
+Json FrameJson(const FrameView& view, const DrawnFrame& drawn) {
   Json events = Json::array();
   for (const Event& event : view.events) events.push_back(event.text);
   return {{"frame", view.frame},
@@ -151,7 +170,8 @@ Json FrameJson(const FrameView& view) {
           {"flames", view.flames},
           {"bursts", view.bursts},
           {"puffs", view.puffs},
-          {"events", events}};
+          {"events", events},
+          {"drawn", GaugeJson(drawn)}};
 }
 
 Json Drive(const Json& asked) {
@@ -159,7 +179,13 @@ Json Drive(const Json& asked) {
   const std::string build = scenario.build.value_or("nitro");
   if (build != sim::BuildName(kBuild)) return {{"build", build}};  // the other module's work
   const std::vector<SettingsWarning> warnings = CheckSettings(scenario.settings, kBuild);
-  const DriveResult result = RunDrive(scenario, {kBuild, false, nullptr});
+  // Every frame's drawing is kept, for the gauge as the host draws it at any frame.
+  Scenario everyFrameDrawn = scenario;
+  everyFrameDrawn.pictureFrames.clear();
+  for (std::uint64_t frame = 1; frame <= scenario.frames; ++frame) {
+    everyFrameDrawn.pictureFrames.push_back(frame);
+  }
+  const DriveResult result = RunDrive(everyFrameDrawn, {kBuild, false, nullptr});
   std::ostringstream text;
   const TextStyle plain{false};
   PrintWarnings(text, warnings, plain);
@@ -167,7 +193,9 @@ Json Drive(const Json& asked) {
   PrintTimeline(text, result, plain);
   PrintSummary(text, result, plain);
   Json frames = Json::array();
-  for (const FrameView& view : result.frames) frames.push_back(FrameJson(view));
+  for (std::size_t index = 0; index < result.frames.size(); ++index) {
+    frames.push_back(FrameJson(result.frames[index], result.drawn.at(index)));
+  }
   return {{"build", build},
           {"title", scenario.title},
           {"text", text.str()},

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "simulator/canvas.h"
+#include "simulator/gauge_shapes.h"
 
 namespace simulator {
 namespace {
@@ -39,32 +40,14 @@ constexpr double kOutlineWidth = 1.0;  // screen pixels
 const Colour kCloseUpMark{1.0, 0.85, 0.2};
 // Game text at scale 1 stands about this fraction of the screen height.
 constexpr double kTextHeightPerScale = 0.075;
-constexpr double kFullByte = 255.0;
 // The fill texture's stand-in: darker at its top row, full colour at its bottom row.
 constexpr double kRampTop = 0.45;
 constexpr int kRampSteps = 24;
-
-// Argument positions of the drawing calls.
-namespace sprite {
-constexpr std::size_t kTexture = 0, kX = 1, kY = 2, kWidth = 3, kHeight = 4, kAlpha = 9;
-}
-namespace uv {
-constexpr std::size_t kTexture = 0, kX = 1, kY = 2, kWidth = 3, kHeight = 4, kTop = 6, kBottom = 8,
-                      kRed = 10, kGreen = 11, kBlue = 12, kAlpha = 13;
-}
-namespace rect {
-constexpr std::size_t kX = 0, kY = 1, kWidth = 2, kHeight = 3, kRed = 4, kGreen = 5, kBlue = 6,
-                      kAlpha = 7;
-}
 
 std::string Format(const char* format, double value) {
   char text[32];
   std::snprintf(text, sizeof text, format, value);
   return text;
-}
-
-double Byte(const sim::TraceCall& call, std::size_t index) {
-  return std::clamp(sim::IntArg(call, index) / kFullByte, 0.0, 1.0);
 }
 
 // One screen shape seen through a window: maps screen fractions into the picture, with the
@@ -86,13 +69,16 @@ class Panel {
   double Y(double fraction) const { return top_ + H(fraction - window_.top); }
   const std::vector<std::string>& Notes() const { return notes_; }
 
-  // The scene, then the frame's drawing calls, cut to the window.
+  // The scene, then the frame's drawing, cut to the window.
   void Draw(cairo_t* cairo) {
     cairo_save(cairo);
     cairo_rectangle(cairo, left_, top_, Width(), Height());
     cairo_clip(cairo);
     DrawScene(cairo);
-    for (const sim::TraceCall& call : frame_.calls) DrawCall(cairo, call);
+    for (const GaugeShape& shape : GaugeShapes(frame_)) {
+      DrawShape(cairo, shape);
+      notes_.push_back(shape.note);
+    }
     cairo_restore(cairo);
   }
 
@@ -121,86 +107,58 @@ class Panel {
     cairo_fill(cairo);
   }
 
-  void CentredBox(cairo_t* cairo, double x, double y, double width, double height) const {
-    cairo_rectangle(cairo, X(x) - W(width) / 2, Y(y) - H(height) / 2, W(width), H(height));
-  }
-
-  void DrawCall(cairo_t* cairo, const sim::TraceCall& call) {
-    if (call.Is("DrawSprite")) {
-      DrawSprite(cairo, call);
-    } else if (call.Is("DrawSpriteUV")) {
-      DrawFill(cairo, call);
-    } else if (call.Is("DrawRect")) {
-      SetColour(cairo, {Byte(call, rect::kRed), Byte(call, rect::kGreen), Byte(call, rect::kBlue),
-                        Byte(call, rect::kAlpha)});
-      CentredBox(cairo, sim::FloatArg(call, rect::kX), sim::FloatArg(call, rect::kY),
-                 sim::FloatArg(call, rect::kWidth), sim::FloatArg(call, rect::kHeight));
-      cairo_fill(cairo);
-      notes_.push_back("DrawRect marker at y " + Format("%.4g", sim::FloatArg(call, rect::kY)));
-    } else if (call.Is("SetTextScale")) {
-      textScale_ = sim::FloatArg(call, 1);
-    } else if (call.Is("DisplayTextWithString")) {
-      DrawNumber(cairo, call);
+  void DrawShape(cairo_t* cairo, const GaugeShape& shape) const {
+    switch (shape.kind) {
+      case GaugeShape::Kind::Sprite:
+        SetColour(cairo, {1, 1, 1, shape.alpha});
+        CentredBox(cairo, shape);
+        cairo_fill(cairo);
+        break;
+      case GaugeShape::Kind::Outline:
+        SetColour(cairo, {0.92, 0.92, 0.92, shape.alpha});
+        cairo_set_line_width(cairo, kOutlineWidth * window_.zoom);
+        CentredBox(cairo, shape);
+        cairo_stroke(cairo);
+        break;
+      case GaugeShape::Kind::Fill:
+        DrawFill(cairo, shape);
+        break;
+      case GaugeShape::Kind::Rect:
+        SetColour(cairo, {shape.red, shape.green, shape.blue, shape.alpha});
+        CentredBox(cairo, shape);
+        cairo_fill(cairo);
+        break;
+      case GaugeShape::Kind::Number: {
+        const double size = H(shape.textScale * kTextHeightPerScale);
+        SetColour(cairo, {1, 1, 1});
+        DrawText(cairo, X(shape.x), Y(shape.y) + size, shape.text, size, 0, true);
+        break;
+      }
     }
   }
 
-  void DrawSprite(cairo_t* cairo, const sim::TraceCall& call) {
-    const std::string name = TextureName(sim::IntArg(call, sprite::kTexture));
-    const double alpha = Byte(call, sprite::kAlpha);
-    CentredBox(cairo, sim::FloatArg(call, sprite::kX), sim::FloatArg(call, sprite::kY),
-               sim::FloatArg(call, sprite::kWidth), sim::FloatArg(call, sprite::kHeight));
-    if (name == "NitrousOUTLINE") {
-      SetColour(cairo, {0.92, 0.92, 0.92, alpha});
-      cairo_set_line_width(cairo, kOutlineWidth * window_.zoom);
-      cairo_stroke(cairo);
-    } else {
-      SetColour(cairo, {1, 1, 1, alpha});
-      cairo_fill(cairo);
-    }
-    notes_.push_back("DrawSprite " + name + ", opacity " +
-                     std::to_string(sim::IntArg(call, sprite::kAlpha)));
+  void CentredBox(cairo_t* cairo, const GaugeShape& shape) const {
+    cairo_rectangle(cairo, X(shape.x) - W(shape.width) / 2, Y(shape.y) - H(shape.height) / 2,
+                    W(shape.width), H(shape.height));
   }
 
-  // The fill texture shows its window from `top` to `bottom` (fractions of the texture height);
-  // the ramp makes a window of the lower part look different from a squeezed whole texture.
-  void DrawFill(cairo_t* cairo, const sim::TraceCall& call) {
-    const double windowTop = sim::FloatArg(call, uv::kTop);
-    const double windowBottom = sim::FloatArg(call, uv::kBottom);
-    const double x = X(sim::FloatArg(call, uv::kX));
-    const double y = Y(sim::FloatArg(call, uv::kY));
-    const double width = W(sim::FloatArg(call, uv::kWidth));
-    const double height = H(sim::FloatArg(call, uv::kHeight));
+  // The fill texture shows its window from top to bottom (fractions of the texture height); the
+  // ramp makes a window of the lower part look different from a squeezed whole texture.
+  void DrawFill(cairo_t* cairo, const GaugeShape& shape) const {
+    const double y = Y(shape.y);
+    const double height = H(shape.height);
     cairo_pattern_t* ramp = cairo_pattern_create_linear(0, y - height / 2, 0, y + height / 2);
     for (int step = 0; step <= kRampSteps; ++step) {
       const double along = double(step) / kRampSteps;
-      const double texture = windowTop + (windowBottom - windowTop) * along;
+      const double texture = shape.windowTop + (shape.windowBottom - shape.windowTop) * along;
       const double shade = kRampTop + (1 - kRampTop) * texture;
-      cairo_pattern_add_color_stop_rgba(ramp, along, Byte(call, uv::kRed) * shade,
-                                        Byte(call, uv::kGreen) * shade,
-                                        Byte(call, uv::kBlue) * shade, Byte(call, uv::kAlpha));
+      cairo_pattern_add_color_stop_rgba(ramp, along, shape.red * shade, shape.green * shade,
+                                        shape.blue * shade, shape.alpha);
     }
     cairo_set_source(cairo, ramp);
-    cairo_rectangle(cairo, x - width / 2, y - height / 2, width, height);
+    CentredBox(cairo, shape);
     cairo_fill(cairo);
     cairo_pattern_destroy(ramp);
-    notes_.push_back("DrawSpriteUV " + TextureName(sim::IntArg(call, uv::kTexture)) + ", window " +
-                     Format("%.3f", windowTop) + " to " + Format("%.3f", windowBottom) +
-                     ", height " + Format("%.4f", sim::FloatArg(call, uv::kHeight)));
-  }
-
-  void DrawNumber(cairo_t* cairo, const sim::TraceCall& call) {
-    const std::string text = sim::TextArg(call, 3);
-    const double size = H(textScale_ * kTextHeightPerScale);
-    SetColour(cairo, {1, 1, 1});
-    DrawText(cairo, X(sim::FloatArg(call, 0)), Y(sim::FloatArg(call, 1)) + size, text, size, 0,
-             true);
-    notes_.push_back("number \"" + text + "\" at (" + Format("%.3g", sim::FloatArg(call, 0)) +
-                     ", " + Format("%.3g", sim::FloatArg(call, 1)) + ")");
-  }
-
-  std::string TextureName(std::int32_t handle) const {
-    auto found = frame_.textureNames.find(handle);
-    return found == frame_.textureNames.end() ? "texture " + std::to_string(handle) : found->second;
   }
 
   const DrawnFrame& frame_;
@@ -208,7 +166,6 @@ class Panel {
   double screenWidth_;
   double left_;
   double top_;
-  double textScale_ = 1.0;
   std::vector<std::string> notes_;
 };
 

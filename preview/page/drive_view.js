@@ -1,5 +1,6 @@
 // A drive drawn from the frames the simulator observed: speed and gauge over the frames with the
-// pushing frames shaded, and, for the frame the slider points at, what the player saw.
+// pushing frames shaded, and, for the frame the slider points at, what the player saw and the
+// gauge as the host draws it.
 const SVG = "http://www.w3.org/2000/svg";
 const WIDTH = 900;
 const HEIGHT = 200;
@@ -37,9 +38,45 @@ export function drawDrive(drive, svg, slider) {
   slider.value = 1;
 }
 
-// The frame's readout and the gauge as the plug-in showed it: a bar filled to its level, or the
-// level as a number in the base game.
-export function showFrame(drive, number, readout, gauge) {
+// The screen's lower left, where the gauge sits, as the simulator's gauge picture enlarges it.
+const CLOSE_UP = { left: 0.15, top: 0.8, right: 0.33, bottom: 0.97 };
+const SCREEN_HEIGHT = 768;
+const TEXT_HEIGHT_PER_SCALE = 0.075;  // game text at scale 1, as a fraction of the screen height
+
+// The gauge as the host draws it in this frame, from the shapes the simulator decoded from the
+// frame's drawing calls (simulator/gauge_shapes.h), with a line per call. Texture pixels are not
+// available: a texture is a white wash at its opacity, the outline a frame, the fill its colour.
+function drawGauge(drawn, svg, notes) {
+  const width = drawn.widescreen ? 1366 : 1024;
+  const x = (fraction) => fraction * width;
+  const y = (fraction) => fraction * SCREEN_HEIGHT;
+  svg.replaceChildren();
+  svg.setAttribute("viewBox", `${x(CLOSE_UP.left)} ${y(CLOSE_UP.top)} ` +
+                   `${x(CLOSE_UP.right - CLOSE_UP.left)} ${y(CLOSE_UP.bottom - CLOSE_UP.top)}`);
+  element("rect", { x: 0, y: 0, width, height: SCREEN_HEIGHT, fill: "#343834" }, svg);
+  for (const shape of drawn.shapes) {
+    const [red, green, blue, alpha] = shape.colour.map((part) => Math.round(part * 255));
+    const colour = `rgb(${red},${green},${blue})`;
+    const box = { x: x(shape.x - shape.width / 2), y: y(shape.y - shape.height / 2),
+                  width: x(shape.width), height: y(shape.height), opacity: alpha / 255 };
+    if (shape.kind === "number") {
+      const size = y(shape.textScale * TEXT_HEIGHT_PER_SCALE);
+      const text = element("text", { x: x(shape.x), y: y(shape.y) + size, "font-size": size,
+                                     "font-weight": "bold", fill: "white", class: "gauge-number" }, svg);
+      text.textContent = shape.text;
+    } else if (shape.kind === "outline") {
+      element("rect", { ...box, fill: "none", stroke: "#ebebeb", "stroke-width": 1 }, svg);
+    } else {
+      element("rect", { ...box, fill: shape.kind === "sprite" ? "white" : colour,
+                        class: `gauge-${shape.kind}` }, svg);
+    }
+  }
+  notes.textContent = drawn.shapes.length === 0 ? "nothing drawn in this frame"
+    : drawn.shapes.map((shape) => shape.note).join("\n");
+}
+
+// The frame's readout and the gauge as the host draws it.
+export function showFrame(drive, number, readout, gauge, notes) {
   const frame = drive.frames[number - 1];
   if (!frame) return;
   const level = frame.gauge === null ? "not shown" : `${frame.gauge.toFixed(1)} (${frame.display})`;
@@ -50,14 +87,5 @@ export function showFrame(drive, number, readout, gauge) {
     ...frame.events,
   ].join("\n");
   readout.dataset.gauge = frame.gauge ?? "";
-  gauge.replaceChildren();
-  if (frame.gauge === null) return;
-  if (frame.display === "number") {
-    gauge.textContent = frame.gauge.toFixed(0);
-    return;
-  }
-  const fill = document.createElement("div");
-  fill.className = "gauge-fill";
-  fill.style.width = `${frame.gauge}%`;
-  gauge.appendChild(fill);
+  drawGauge(frame.drawn, gauge, notes);
 }

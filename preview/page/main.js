@@ -192,7 +192,8 @@ function offerDownload(text, name) {
   link.href = URL.createObjectURL(new Blob([text], { type: "text/plain" }));
   link.download = name;
   link.click();
-  URL.revokeObjectURL(link.href);
+  // Revoked at once, the address can be gone before the browser starts the download.
+  setTimeout(() => URL.revokeObjectURL(link.href), 10000);
 }
 
 // A drive on the engine of its build; the answer names another build when the scenario asks for one.
@@ -206,7 +207,8 @@ function playDrive(asked, files) {
   page.drive = answer;
   $("timeline").textContent = answer.text;
   drawDrive(answer, $("drive-chart"), $("frame-slider"));
-  showFrame(answer, Number($("frame-slider").value), $("frame-readout"), $("gauge-view"));
+  showFrame(answer, Number($("frame-slider").value), $("frame-readout"), $("gauge-view"),
+            $("gauge-notes"));
 }
 
 function runDrive(asked, files) {
@@ -287,7 +289,8 @@ function wire() {
   });
   $("scenario-file").addEventListener("change", async () => openScenario(await readFiles($("scenario-file").files)));
   $("frame-slider").addEventListener("input", () =>
-    showFrame(page.drive, Number($("frame-slider").value), $("frame-readout"), $("gauge-view")));
+    showFrame(page.drive, Number($("frame-slider").value), $("frame-readout"), $("gauge-view"),
+              $("gauge-notes")));
 }
 
 function buildForm() {

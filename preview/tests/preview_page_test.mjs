@@ -5,7 +5,7 @@
 //   - a custom slot's x1 raised by 0.25 moves its point by 0.25 across the car;
 //   - the saved [NitroN] section passes nitro-check with no finding;
 //   - the sample drive's timeline is nitro-sim's, and the slider shows the gauge empty at the frame
-//     nitro-sim names;
+//     nitro-sim names, drawn from the calls of nitro-sim's trace of that frame;
 //   - a broken settings file shows the checker's findings and the simulator's refusal, and the
 //     page goes on working.
 // It also writes a screenshot of the page after the slot's edit and the figures for the README
@@ -111,6 +111,22 @@ try {
     assert.ok(await gaugeAt(frame - 1) > 0);
   });
 
+  await check("the gauge is drawn from the calls the host received in that frame", async () => {
+    const trace = join(outputDir, "sample.jsonl");
+    simulate(["-q", "--trace", trace]);
+    const calls = readFileSync(trace, "utf8").trimEnd().split("\n").map((line) => JSON.parse(line));
+    for (const frame of [61, 122, 300]) {
+      await page.$eval("#frame-slider", (slider, value) => {
+        slider.value = value;
+        slider.dispatchEvent(new Event("input"));
+      }, frame);
+      const fill = calls.find((call) => call.frame === frame && call.name === "DrawSpriteUV");
+      const notes = await page.textContent("#gauge-notes");
+      assert.match(notes, new RegExp(`^DrawSpriteUV NitrousRED, window ${fill.args[6].toFixed(3)} ` +
+                                     `to 1\\.000, height ${fill.args[4].toFixed(4)}$`, "m"));
+    }
+  });
+
   for (const build of ["nitro", "boostlegacy"]) {
     for (const scenario of ["limit_boost.toml", "custom_slot.toml", "base_game_number.toml"]) {
       await check(`the page lists nitro-sim's emitters for ${scenario}, ${build}`, async () => {
@@ -134,7 +150,6 @@ try {
     const after = await pointOf("1 · custom slot 1");
     assert.ok(Math.abs(after.across - before.across - 0.25) < 1e-5, `${before.across} to ${after.across}`);
     assert.equal(after.along, before.along);
-    await page.screenshot({ path: join(outputDir, "nitro-preview.png"), fullPage: true });
   });
 
   await check("the saved section passes nitro-check with no finding", async () => {
@@ -145,6 +160,7 @@ try {
     const { status, warnings } = checkerWarnings(saved);
     assert.deepEqual(warnings, []);
     assert.equal(status, 0);
+    await page.screenshot({ path: join(outputDir, "nitro-preview.png"), fullPage: true });
   });
 
   await check("a broken settings file shows the checker's findings and no crash", async () => {

@@ -285,7 +285,8 @@ function wire() {
   $("settings-save").addEventListener("click", () => offerDownload(page.settings, page.settingsName));
   $("scenario-sample").addEventListener("change", () => {
     const name = $("scenario-sample").value;
-    openScenario([[name, inlined.scenarios[name]], ...Object.entries(inlined.scenarioFiles)]);
+    if (name === "") return showBuiltInSample();
+    return openScenario([[name, inlined.scenarios[name]], ...Object.entries(inlined.scenarioFiles)]);
   });
   $("scenario-file").addEventListener("change", async () => openScenario(await readFiles($("scenario-file").files)));
   $("frame-slider").addEventListener("input", () =>
@@ -313,16 +314,21 @@ function buildForm() {
       key === "Enable" ? 2 : 7)).join(" ")}</div>`).join("");
 }
 
-// The first view: the built-in sample drive, its settings and its car.
-async function start() {
-  buildForm();
-  page.engines = await loadEngines(inlined.modules);
-  wire();
+// The built-in sample drive, its settings and its car.
+function showBuiltInSample() {
   const described = page.engines.nitro.request({ request: "describe" });
   page.presetModels = described.presetModels;
   setCar(described);
   setSettings(described.settings, "nitro.ini");
   runDrive({ request: "drive" }, []);
+}
+
+// The first view: the built-in sample.
+async function start() {
+  buildForm();
+  page.engines = await loadEngines(inlined.modules);
+  wire();
+  showBuiltInSample();
   // From the start of the page's loading to its first view.
   document.body.dataset.openMs = performance.now().toFixed(0);
   document.body.dataset.state = "ready";

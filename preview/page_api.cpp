@@ -1,23 +1,28 @@
 // What the browser page asks of the plug-in's code, one build per module: a scenario's settings
-// and car, the settings checker's report of a text, the exhaust emitters the plug-in starts on a
-// scenario's car, and a whole drive with the gauge's drawing in every frame. A request and its
-// answer are JSON texts in the module's memory: the page writes the request where page_request
-// points, then page_answer returns the answer's text.
+// and car, a settings file as the plug-in's reader sees it and edits of it in its own bytes, the
+// settings checker's report of a file, the exhaust emitters the plug-in starts on a car, and a
+// whole drive with the gauge's drawing in every frame. A request and its answer are JSON texts in
+// the module's memory: the page writes the request where page_request points, then page_answer
+// returns the answer's text. Files (settings, scenarios) sit in the module's folder, as bytes.
 #include <algorithm>
 #include <cstdio>
+#include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
 
 #include "effects/preset_table.h"
+#include "preview/settings_edit.h"
 #include "simulator/builtin_scenario.h"
 #include "simulator/drive.h"
 #include "simulator/exhaust_list.h"
 #include "simulator/exhaust_probe.h"
 #include "simulator/gauge_shapes.h"
 #include "simulator/scenario.h"
+#include "simulator/scenario_files.h"
 #include "simulator/settings_gate.h"
 #include "simulator/timeline.h"
+#include "standin/private_profile.h"
 #include "tools/settings_checker/report_output.h"
 #include "tools/settings_checker/settings_check.h"
 
@@ -32,6 +37,7 @@ constexpr checker::Build kCheckerBuild =
 
 std::string request;
 std::string answer;
+constexpr const char* kScenarioSettings = "scenario-settings.ini";
 
 Json Triple(const sim::Vec3& value) {
   return Json::array({value.x, value.y, value.z});
@@ -69,19 +75,152 @@ Scenario RequestedScenario(const Json& asked) {
                        asked.at("file").get<std::string>());
 }
 
+// The request's scenario driven by the page's car: its model, extras and box, its build and
+// episode, and the settings the page edits, all from the car scenario the page writes.
+Scenario ScenarioWithCar(const Json& asked) {
+  Scenario scenario = RequestedScenario(asked);
+  if (!asked.contains("car")) return scenario;
+  const Scenario car = ParseScenario(asked.at("car").get<std::string>(), "car.toml");
+  scenario.vehicle = car.vehicle;
+  scenario.build = car.build;
+  scenario.episode = car.episode;
+  scenario.settings = car.settings;
+  return scenario;
+}
+
+std::string FileBytes(const Json& asked) {
+  const std::string path = asked.at("path").get<std::string>();
+  std::optional<std::string> bytes = ReadRegularFile(path);
+  if (!bytes) throw std::runtime_error("the page has no file " + path);
+  return *std::move(bytes);
+}
+
+void WriteFileBytes(const std::string& path, const std::string& bytes) {
+  std::ofstream file(path, std::ios::binary | std::ios::trunc);
+  file << bytes;
+}
+
+std::string Utf8(std::u16string_view text) {
+  return private_profile::EncodeText(text, private_profile::Encoding::Utf8);
+}
+
 Json WarningsJson(const std::vector<SettingsWarning>& warnings) {
   Json list = Json::array();
   for (const SettingsWarning& warning : warnings) {
     list.push_back({{"file", warning.place.file},
                     {"line", warning.place.line},
                     {"problem", warning.problem},
+                    {"stopsDrive", warning.stopsDrive},
                     {"text", FormatPlace(warning.place) + ": " + warning.problem}});
   }
   return list;
 }
 
-// What the page shows of a scenario before anything runs: its settings, its car, its game; and
-// the models of the preset table, to choose from.
+// The warnings a drive prints: those nitro-sim would let it go on with.
+std::vector<SettingsWarning> DriveWarnings(const std::vector<SettingsWarning>& findings) {
+  std::vector<SettingsWarning> kept;
+  std::copy_if(findings.begin(), findings.end(), std::back_inserter(kept),
+               [](const SettingsWarning& warning) { return !warning.stopsDrive; });
+  return kept;
+}
+
+const char* EncodingName(private_profile::Encoding encoding) {
+  switch (encoding) {
+    case private_profile::Encoding::Utf8:
+      return "UTF-8";
+    case private_profile::Encoding::Utf16LittleEndian:
+      return "UTF-16LE";
+    case private_profile::Encoding::Utf16BigEndian:
+      return "UTF-16BE";
+    case private_profile::Encoding::Ansi:
+      break;
+  }
+  return "ANSI";
+}
+
+// How the file's lines end: "CRLF", "LF", "CR", "mixed", or "none" for a single line.
+std::string LineEndsOf(const std::string& bytes, const private_profile::FileLayout& layout) {
+  std::string seen;
+  for (const private_profile::LineLayout& line : layout.lines) {
+    if (line.end.end == line.end.begin) continue;
+    const std::string_view end(bytes.data() + line.end.begin, line.end.end - line.end.begin);
+    const bool utf16 = layout.encoding == private_profile::Encoding::Utf16LittleEndian ||
+                       layout.encoding == private_profile::Encoding::Utf16BigEndian;
+    const std::size_t units = utf16 ? end.size() / 2 : end.size();
+    const bool carriageReturn = end.find('\r') != std::string_view::npos;
+    const std::string kind = units == 2 ? "CRLF" : carriageReturn ? "CR" : "LF";
+    if (!seen.empty() && seen != kind) return "mixed";
+    seen = kind;
+  }
+  return seen.empty() ? "none" : seen;
+}
+
+// A settings file as the plug-in's reader sees it: its encoding, its text to edit, and the key
+// lines of the asked sections with whether a lookup reaches them.
+Json Layout(const std::string& bytes, const Json& asked) {
+  const private_profile::FileLayout layout = private_profile::LayOut(bytes);
+  std::vector<std::string> wanted;
+  for (const Json& name : asked.value("sections", Json::array())) {
+    std::string folded = name.get<std::string>();
+    std::transform(folded.begin(), folded.end(), folded.begin(),
+                   [](unsigned char letter) { return std::tolower(letter); });
+    wanted.push_back(folded);
+  }
+  Json keys = Json::array();
+  for (const private_profile::KeyLayout& key : layout.keys) {
+    std::string section = Utf8(layout.sections[key.section].name);
+    std::string folded = section;
+    std::transform(folded.begin(), folded.end(), folded.begin(),
+                   [](unsigned char letter) { return std::tolower(letter); });
+    if (std::find(wanted.begin(), wanted.end(), folded) == wanted.end()) continue;
+    keys.push_back({{"line", key.line},
+                    {"section", section},
+                    {"key", Utf8(key.key)},
+                    {"value", key.value ? Json(Utf8(*key.value)) : Json()},
+                    {"read", key.read}});
+  }
+  return {{"encoding", EncodingName(layout.encoding)},
+          {"lineEnds", LineEndsOf(bytes, layout)},
+          {"bytes", bytes.size()},
+          {"lineCount", layout.lines.size()},
+          {"text", Utf8(preview::EditedText(layout))},
+          {"keys", keys}};
+}
+
+// The section as a file of its own, written to the folder for the page to save.
+Json Section(const Json& asked) {
+  const std::string file =
+      preview::SectionFile(FileBytes(asked), asked.at("section").get<std::string>());
+  WriteFileBytes(asked.at("out").get<std::string>(), file);
+  return {{"text", Utf8(preview::EditedText(private_profile::LayOut(file)))}};
+}
+
+Json Read(const Json& asked) {
+  return Layout(FileBytes(asked), asked);
+}
+
+// An edit of the file in the folder, made in its bytes; the answer is the edited file's layout.
+// setValue sets keys of one section ("values": [{"key", "value"}]); replaceText replaces a
+// stretch of the edited text.
+Json Edit(const Json& asked) {
+  std::string bytes = FileBytes(asked);
+  const auto text = [](const Json& value) {
+    return private_profile::DecodeUtf8Text(value.get<std::string>());
+  };
+  if (asked.at("request") == "setValue") {
+    const std::string section = asked.at("section").get<std::string>();
+    for (const Json& set : asked.at("values")) {
+      bytes = preview::WithValue(bytes, section, set.at("key").get<std::string>(),
+                                 text(set.at("value")));
+    }
+  } else {
+    bytes = preview::WithTextReplaced(bytes, asked.at("from").get<std::size_t>(),
+                                      asked.at("to").get<std::size_t>(), text(asked.at("text")));
+  }
+  WriteFileBytes(asked.at("path").get<std::string>(), bytes);
+  return Layout(bytes, asked);
+}
+
 Json Describe(const Json& asked) {
   const Scenario scenario = RequestedScenario(asked);
   Json vehicle = {{"model", scenario.vehicle.modelLabel}, {"extras", scenario.vehicle.extras}};
@@ -95,14 +234,21 @@ Json Describe(const Json& asked) {
     std::snprintf(hash, sizeof hash, "0x%08X", row.model);
     if (presetModels.empty() || presetModels.back() != hash) presetModels.push_back(hash);
   }
-  return {{"title", scenario.title},     {"build", scenario.build.value_or("nitro")},
-          {"episode", scenario.episode}, {"settings", scenario.settings.text},
-          {"vehicle", vehicle},          {"presetModels", presetModels}};
+  // The settings as bytes, in the folder: a file's bytes need not be UTF-8, which JSON is.
+  WriteFileBytes(kScenarioSettings, scenario.settings.text);
+  const bool ownFile = scenario.settings.file != scenario.file;
+  return {{"title", scenario.title},
+          {"build", scenario.build ? Json(*scenario.build) : Json()},
+          {"episode", scenario.episode},
+          {"settingsPath", kScenarioSettings},
+          {"settingsName", ownFile ? scenario.settings.file : "nitro.ini"},
+          {"vehicle", vehicle},
+          {"presetModels", presetModels}};
 }
 
 Json Check(const Json& asked) {
   const checker::CheckReport report = checker::CheckSettingsText(
-      asked.at("file").get<std::string>(), asked.at("settings").get<std::string>(), kCheckerBuild);
+      asked.at("file").get<std::string>(), FileBytes(asked), kCheckerBuild);
   std::ostringstream text;
   checker::PrintReport(report, text);
   return {{"report", checker::ReportJson(report)}, {"text", text.str()}};
@@ -110,7 +256,7 @@ Json Check(const Json& asked) {
 
 Json Exhaust(const Json& asked) {
   const Scenario scenario = RequestedScenario(asked);
-  const std::vector<SettingsWarning> warnings = CheckSettings(scenario.settings, kBuild);
+  const std::vector<SettingsWarning> warnings = SettingsFindings(scenario.settings, kBuild);
   const ExhaustEmitters emitters = ProbeExhausts(scenario, kBuild);
   const std::vector<PlacedEffect> ordered = ListingOrder(emitters.effects);
   Json effects = Json::array();
@@ -175,10 +321,10 @@ Json FrameJson(const FrameView& view, const DrawnFrame& drawn) {
 }
 
 Json Drive(const Json& asked) {
-  const Scenario scenario = RequestedScenario(asked);
-  const std::string build = scenario.build.value_or("nitro");
-  if (build != sim::BuildName(kBuild)) return {{"build", build}};  // the other module's work
-  const std::vector<SettingsWarning> warnings = CheckSettings(scenario.settings, kBuild);
+  const Scenario scenario = ScenarioWithCar(asked);
+  const std::string build(sim::BuildName(kBuild));
+  const std::vector<SettingsWarning> findings = SettingsFindings(scenario.settings, kBuild);
+  const std::vector<SettingsWarning> warnings = DriveWarnings(findings);
   // Every frame's drawing is kept, for the gauge as the host draws it at any frame.
   Scenario everyFrameDrawn = scenario;
   everyFrameDrawn.pictureFrames.clear();
@@ -199,7 +345,7 @@ Json Drive(const Json& asked) {
   return {{"build", build},
           {"title", scenario.title},
           {"text", text.str()},
-          {"warnings", WarningsJson(warnings)},
+          {"warnings", WarningsJson(findings)},
           {"frames", frames}};
 }
 
@@ -207,6 +353,9 @@ Json Answer(const Json& asked) {
   const std::string kind = asked.at("request").get<std::string>();
   if (kind == "describe") return Describe(asked);
   if (kind == "check") return Check(asked);
+  if (kind == "read") return Read(asked);
+  if (kind == "section") return Section(asked);
+  if (kind == "setValue" || kind == "replaceText") return Edit(asked);
   if (kind == "exhaust") return Exhaust(asked);
   if (kind == "drive") return Drive(asked);
   throw std::invalid_argument("unknown request " + kind);

@@ -16,7 +16,7 @@ constexpr std::array<std::string_view, 5> kRefusedKinds = {
 
 }  // namespace
 
-std::vector<SettingsWarning> CheckSettings(const SettingsSource& settings, sim::Build build) {
+std::vector<SettingsWarning> SettingsFindings(const SettingsSource& settings, sim::Build build) {
   if (settings.file.empty()) return {};
   const checker::CheckReport report = checker::CheckSettingsText(
       settings.file, settings.text,
@@ -25,12 +25,19 @@ std::vector<SettingsWarning> CheckSettings(const SettingsSource& settings, sim::
   for (const checker::Warning& warning : report.warnings) {
     const SourcePlace place{settings.file,
                             warning.line == 0 ? 0 : settings.firstLine + warning.line - 1};
-    if (std::find(kRefusedKinds.begin(), kRefusedKinds.end(), warning.kind) !=
-        kRefusedKinds.end()) {
-      throw ScenarioError(place, warning.message);
-    }
-    warnings.push_back({place, warning.message});
+    const bool refused =
+        std::find(kRefusedKinds.begin(), kRefusedKinds.end(), warning.kind) != kRefusedKinds.end();
+    warnings.push_back({place, warning.message, refused});
   }
+  return warnings;
+}
+
+std::vector<SettingsWarning> CheckSettings(const SettingsSource& settings, sim::Build build) {
+  std::vector<SettingsWarning> warnings = SettingsFindings(settings, build);
+  const auto refused =
+      std::find_if(warnings.begin(), warnings.end(),
+                   [](const SettingsWarning& warning) { return warning.stopsDrive; });
+  if (refused != warnings.end()) throw ScenarioError(refused->place, refused->problem);
   return warnings;
 }
 

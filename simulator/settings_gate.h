@@ -16,8 +16,13 @@ namespace simulator {
 struct SettingsWarning {
   SourcePlace place;
   std::string problem;
+  bool stopsDrive = false;  // a line the plug-in never reads or reads as something else
 };
 
+// The warnings that let the drive go on; throws a ScenarioError at the first that stops it.
 std::vector<SettingsWarning> CheckSettings(const SettingsSource& settings, sim::Build build);
+// Every warning, those that would stop a drive marked, for a view that shows what the plug-in
+// makes of the file whatever it holds.
+std::vector<SettingsWarning> SettingsFindings(const SettingsSource& settings, sim::Build build);
 
 }  // namespace simulator

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <memory>
 #include <type_traits>
+#include <unordered_set>
 
 #include "standin/private_profile_code_page.h"
 
@@ -20,10 +21,14 @@ struct KeyLine {
   int line;
   Text key;
   std::optional<Text> value;
+  // Where the value sits in the decoded text; a line without '=' marks the end of its content.
+  std::size_t valueBegin;
+  std::size_t valueEnd;
 };
 
 struct ParsedSection {
   Text name;
+  int line;  // 0 for the lines before the first header
   std::vector<KeyLine> keys;
 };
 
@@ -116,18 +121,28 @@ void AppendCodePoint(Text& text, char32_t codePoint) {
   text += static_cast<char16_t>(kLowSurrogateBase + (offset & kSurrogateBits));
 }
 
+// Where each decoded unit starts in the file's bytes, for an editor that splices into them; the
+// decoders skip it when it is null.
+using UnitBytes = std::vector<std::size_t>;
+
+void MarkUnits(UnitBytes* unitBytes, const Text& text, std::size_t byte) {
+  if (unitBytes != nullptr) unitBytes->resize(text.size(), byte);
+}
+
 // Each broken sequence becomes one U+FFFD: a byte that cannot start a sequence, a lead with its
 // out-of-range second byte, or a lead with the continuation bytes it got before the sequence was
 // cut short.
-Text DecodeUtf8(std::string_view bytes) {
+Text DecodeUtf8(std::string_view bytes, std::size_t first, UnitBytes* unitBytes) {
   Text text;
   std::size_t at = 0;
   while (at < bytes.size()) {
     const auto byte = static_cast<unsigned char>(bytes[at]);
     const Utf8Lead lead = LeadOf(byte);
+    const std::size_t start = at;
     if (byte < kContinuationTag || lead.length == 0) {
       text += byte < kContinuationTag ? static_cast<char16_t>(byte) : kReplacement;
       ++at;
+      MarkUnits(unitBytes, text, first + start);
       continue;
     }
     std::size_t next = at + 1;
@@ -136,6 +151,7 @@ Text DecodeUtf8(std::string_view bytes) {
       if (IsContinuation(second) && (second < lead.secondLow || second > lead.secondHigh)) {
         text += kReplacement;
         at = next + 1;
+        MarkUnits(unitBytes, text, first + start);
         continue;
       }
     }
@@ -154,38 +170,68 @@ Text DecodeUtf8(std::string_view bytes) {
       AppendCodePoint(text, codePoint);
     }
     at = next;
+    MarkUnits(unitBytes, text, first + start);
   }
   return text;
 }
 
 // A last odd byte is no whole unit and is dropped.
-Text DecodeUtf16(std::string_view bytes, bool bigEndian) {
+Text DecodeUtf16(std::string_view bytes, bool bigEndian, std::size_t first, UnitBytes* unitBytes) {
   Text text;
   for (std::size_t at = 0; at + 1 < bytes.size(); at += 2) {
-    const auto first = static_cast<unsigned char>(bytes[at]);
-    const auto second = static_cast<unsigned char>(bytes[at + 1]);
-    text += static_cast<char16_t>(bigEndian ? first << kBitsPerByte | second
-                                            : second << kBitsPerByte | first);
+    const auto high = static_cast<unsigned char>(bytes[bigEndian ? at : at + 1]);
+    const auto low = static_cast<unsigned char>(bytes[bigEndian ? at + 1 : at]);
+    text += static_cast<char16_t>(high << kBitsPerByte | low);
+    MarkUnits(unitBytes, text, first + at);
   }
   return text;
 }
 
-Text DecodeAnsi(std::string_view bytes) {
+Text DecodeAnsi(std::string_view bytes, UnitBytes* unitBytes) {
   Text text(bytes.size(), u'\0');
   std::transform(bytes.begin(), bytes.end(), text.begin(),
                  [](char byte) { return AnsiToUnicode(static_cast<unsigned char>(byte)); });
+  if (unitBytes != nullptr) {
+    unitBytes->resize(bytes.size());
+    for (std::size_t at = 0; at < bytes.size(); ++at) (*unitBytes)[at] = at;
+  }
   return text;
 }
 
-Text DecodeFile(std::string_view bytes) {
-  if (bytes.starts_with(kUtf8Mark)) return DecodeUtf8(bytes.substr(kUtf8Mark.size()));
-  if (bytes.starts_with(kUtf16LittleEndianMark)) {
-    return DecodeUtf16(bytes.substr(kUtf16LittleEndianMark.size()), false);
+std::string_view MarkOf(Encoding encoding) {
+  switch (encoding) {
+    case Encoding::Utf8:
+      return kUtf8Mark;
+    case Encoding::Utf16LittleEndian:
+      return kUtf16LittleEndianMark;
+    case Encoding::Utf16BigEndian:
+      return kUtf16BigEndianMark;
+    case Encoding::Ansi:
+      break;
   }
-  if (bytes.starts_with(kUtf16BigEndianMark)) {
-    return DecodeUtf16(bytes.substr(kUtf16BigEndianMark.size()), true);
+  return {};
+}
+
+// With `unitBytes`, also where each unit starts, and one more entry: the file's end.
+Text DecodeFile(std::string_view bytes, UnitBytes* unitBytes = nullptr) {
+  const Encoding encoding = EncodingOf(bytes);
+  const std::size_t first = MarkOf(encoding).size();
+  const std::string_view body = bytes.substr(first);
+  Text text;
+  switch (encoding) {
+    case Encoding::Utf8:
+      text = DecodeUtf8(body, first, unitBytes);
+      break;
+    case Encoding::Utf16LittleEndian:
+    case Encoding::Utf16BigEndian:
+      text = DecodeUtf16(body, encoding == Encoding::Utf16BigEndian, first, unitBytes);
+      break;
+    case Encoding::Ansi:
+      text = DecodeAnsi(body, unitBytes);
+      break;
   }
-  return DecodeAnsi(bytes);
+  if (unitBytes != nullptr) unitBytes->push_back(bytes.size());
+  return text;
 }
 
 std::string EncodeAnsi(TextView text) {
@@ -195,41 +241,119 @@ std::string EncodeAnsi(TextView text) {
   return bytes;
 }
 
+constexpr char16_t kOneByteLimit = 0x80;
+constexpr char16_t kTwoByteLimit = 0x800;
+constexpr unsigned kTwoByteLead = 0xC0;
+constexpr unsigned kThreeByteLead = 0xE0;
+constexpr unsigned kFourByteLead = 0xF0;
+
+char ContinuationByte(char32_t codePoint, int shift) {
+  return static_cast<char>(kContinuationTag | ((codePoint >> shift) & kContinuationBits));
+}
+
+bool IsHighSurrogate(char16_t unit) {
+  return unit >= kHighSurrogateBase && unit < kLowSurrogateBase;
+}
+
+bool IsSurrogate(char16_t unit) {
+  return unit >= kHighSurrogateBase && unit <= kLowSurrogateBase + kSurrogateBits;
+}
+
+// A surrogate without its partner has no UTF-8 form and becomes U+FFFD.
+std::string EncodeUtf8(TextView text) {
+  std::string bytes;
+  for (std::size_t at = 0; at < text.size(); ++at) {
+    char32_t codePoint = text[at];
+    const bool pair = IsHighSurrogate(text[at]) && at + 1 < text.size() &&
+                      IsSurrogate(text[at + 1]) && !IsHighSurrogate(text[at + 1]);
+    if (pair) {
+      codePoint = kFirstSupplementary + ((codePoint - kHighSurrogateBase) << kSurrogateShift |
+                                         (text[++at] - kLowSurrogateBase));
+    } else if (IsSurrogate(text[at])) {
+      codePoint = kReplacement;
+    }
+    if (codePoint < kOneByteLimit) {
+      bytes += static_cast<char>(codePoint);
+    } else if (codePoint < kTwoByteLimit) {
+      bytes += static_cast<char>(kTwoByteLead | codePoint >> kContinuationShift);
+      bytes += ContinuationByte(codePoint, 0);
+    } else if (codePoint < kFirstSupplementary) {
+      bytes += static_cast<char>(kThreeByteLead | codePoint >> (2 * kContinuationShift));
+      bytes += ContinuationByte(codePoint, kContinuationShift);
+      bytes += ContinuationByte(codePoint, 0);
+    } else {
+      bytes += static_cast<char>(kFourByteLead | codePoint >> (3 * kContinuationShift));
+      bytes += ContinuationByte(codePoint, 2 * kContinuationShift);
+      bytes += ContinuationByte(codePoint, kContinuationShift);
+      bytes += ContinuationByte(codePoint, 0);
+    }
+  }
+  return bytes;
+}
+
+std::string EncodeUtf16(TextView text, bool bigEndian) {
+  std::string bytes;
+  bytes.reserve(2 * text.size());
+  for (const char16_t unit : text) {
+    const auto high = static_cast<char>(unit >> kBitsPerByte);
+    const auto low = static_cast<char>(unit & 0xFF);
+    bytes += bigEndian ? high : low;
+    bytes += bigEndian ? low : high;
+  }
+  return bytes;
+}
+
 // ---- Parsing ----
 
-void ParseLine(TextView line, int number, Sections& sections) {
+// `origin` is the start of the decoded text, for the positions of values.
+void ParseLine(TextView line, const char16_t* origin, int number, Sections& sections) {
   const TextView content = TrimBlank(line);
   if (content.empty()) return;
+  const auto at = [origin](TextView part) {
+    return static_cast<std::size_t>(part.data() - origin);
+  };
   const std::size_t close = content.rfind(u']');
   if (content.front() == u'[' && close != TextView::npos) {
-    sections.push_back({Text(UpToNul(TrimBlank(content.substr(1, close - 1)))), {}});
+    sections.push_back({Text(UpToNul(TrimBlank(content.substr(1, close - 1)))), number, {}});
     return;
   }
   std::vector<KeyLine>& keys = sections.back().keys;
   const std::size_t equals = content.find(u'=');
   if (equals == TextView::npos) {
-    keys.push_back({number, Text(UpToNul(content)), std::nullopt});
+    const std::size_t end = at(content) + content.size();
+    keys.push_back({number, Text(UpToNul(content)), std::nullopt, end, end});
     return;
   }
   const TextView value = Unquote(UpToNul(TrimBlank(content.substr(equals + 1))));
-  keys.push_back({number, Text(UpToNul(TrimBlank(content.substr(0, equals)))), Text(value)});
+  keys.push_back({number, Text(UpToNul(TrimBlank(content.substr(0, equals)))), Text(value),
+                  at(value), at(value) + value.size()});
 }
 
 bool IsLineEnd(char16_t unit) {
   return unit == u'\r' || unit == u'\n';
 }
 
-Sections Parse(TextView text) {
-  Sections sections(1);
+// One line of the decoded text: its content [begin, end) and the start of the next line.
+struct LineSpan {
+  std::size_t begin;
+  std::size_t end;
+  std::size_t next;
+};
+
+// With `lines`, also where each line and its end sit in the text.
+Sections Parse(TextView text, std::vector<LineSpan>* lines = nullptr) {
+  Sections sections(1, Section{{}, 0, {}});
   int number = 1;
   std::size_t start = 0;
   while (true) {
     std::size_t end = start;
     while (end < text.size() && !IsLineEnd(text[end])) ++end;
-    ParseLine(text.substr(start, end - start), number, sections);
+    ParseLine(text.substr(start, end - start), text.data(), number, sections);
+    const bool crlf = end + 1 < text.size() && text[end] == u'\r' && text[end + 1] == u'\n';
+    const std::size_t next = end == text.size() ? end : end + (crlf ? 2 : 1);
+    if (lines != nullptr) lines->push_back({start, end, next});
     if (end == text.size()) return sections;
-    const bool crlf = text[end] == u'\r' && end + 1 < text.size() && text[end + 1] == u'\n';
-    start = end + (crlf ? 2 : 1);
+    start = next;
     ++number;
   }
 }
@@ -248,6 +372,13 @@ bool SameName(TextView stored, std::string_view asked) {
                       return FoldAsciiCase(unit) ==
                              FoldAsciiCase(AnsiToUnicode(static_cast<unsigned char>(byte)));
                     });
+}
+
+// A name as lookups compare it: ASCII letters in one case.
+Text FoldedName(TextView name) {
+  Text folded(name);
+  std::transform(folded.begin(), folded.end(), folded.begin(), FoldAsciiCase);
+  return folded;
 }
 
 struct Match {
@@ -378,6 +509,58 @@ std::uint32_t Profile::String(const char* section, const char* key, const char* 
   std::memcpy(buffer, answer.data(), count);
   buffer[count] = '\0';
   return static_cast<std::uint32_t>(count);
+}
+
+Encoding EncodingOf(std::string_view fileBytes) {
+  if (fileBytes.starts_with(kUtf8Mark)) return Encoding::Utf8;
+  if (fileBytes.starts_with(kUtf16LittleEndianMark)) return Encoding::Utf16LittleEndian;
+  if (fileBytes.starts_with(kUtf16BigEndianMark)) return Encoding::Utf16BigEndian;
+  return Encoding::Ansi;
+}
+
+std::string EncodeText(std::u16string_view text, Encoding encoding) {
+  switch (encoding) {
+    case Encoding::Utf8:
+      return EncodeUtf8(text);
+    case Encoding::Utf16LittleEndian:
+    case Encoding::Utf16BigEndian:
+      return EncodeUtf16(text, encoding == Encoding::Utf16BigEndian);
+    case Encoding::Ansi:
+      break;
+  }
+  return EncodeAnsi(text);
+}
+
+std::u16string DecodeUtf8Text(std::string_view bytes) {
+  return DecodeUtf8(bytes, 0, nullptr);
+}
+
+FileLayout LayOut(std::string_view fileBytes) {
+  FileLayout layout;
+  layout.encoding = EncodingOf(fileBytes);
+  layout.text = DecodeFile(fileBytes, &layout.unitBytes);
+  std::vector<LineSpan> spans;
+  const Sections sections = Parse(layout.text, &spans);
+  const auto bytesOf = [&layout](std::size_t begin, std::size_t end) {
+    return ByteRange{layout.unitBytes[begin], layout.unitBytes[end]};
+  };
+  for (const LineSpan& span : spans) {
+    layout.lines.push_back({bytesOf(span.begin, span.end), bytesOf(span.end, span.next), span.begin,
+                            span.end - span.begin});
+  }
+  std::unordered_set<Text> sectionsSeen;
+  for (std::size_t index = 0; index < sections.size(); ++index) {
+    const Section& section = sections[index];
+    const bool sectionRead = sectionsSeen.insert(FoldedName(section.name)).second;
+    layout.sections.push_back({section.line, section.name, sectionRead});
+    std::unordered_set<Text> keysSeen;
+    for (const KeyLine& keyLine : section.keys) {
+      const bool keyRead = sectionRead && keysSeen.insert(FoldedName(keyLine.key)).second;
+      layout.keys.push_back({keyLine.line, index, keyLine.key, keyLine.value, keyRead,
+                             bytesOf(keyLine.valueBegin, keyLine.valueEnd)});
+    }
+  }
+  return layout;
 }
 
 std::vector<ProfileEntry> ParseEntries(std::string_view fileBytes) {

@@ -15,6 +15,7 @@
 // within it only the first key of a name. There are no comment lines: ";k=v" is a key ";k".
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -73,6 +74,59 @@ class Profile {
 std::vector<ProfileEntry> ParseEntries(std::string_view fileBytes);
 std::optional<ProfileEntry> FindEntry(std::string_view fileBytes, std::string_view section,
                                       std::string_view key);
+
+// ---- Where a file's parts sit in its bytes ----
+// For an editor that changes a value and keeps every other byte of the file: the same reading,
+// with the places of its lines and values in the file's own bytes.
+
+enum class Encoding { Ansi, Utf8, Utf16LittleEndian, Utf16BigEndian };
+
+// Bytes [begin, end) of a file.
+struct ByteRange {
+  std::size_t begin = 0;
+  std::size_t end = 0;
+
+  bool operator==(const ByteRange&) const = default;
+};
+
+struct LineLayout {
+  ByteRange content;      // the line without its end
+  ByteRange end;          // its CR, LF or CRLF; empty on a last line that has none
+  std::size_t firstUnit;  // where the line starts in the decoded text
+  std::size_t units;      // the content's length in UTF-16 units
+};
+
+struct SectionLayout {
+  int line;  // 0 for the unnamed section of the lines before the first header
+  std::u16string name;
+  bool read;  // the first section of its name, the only one a lookup searches
+};
+
+struct KeyLayout {
+  int line;
+  std::size_t section;  // index into FileLayout::sections
+  std::u16string key;
+  std::optional<std::u16string> value;  // trimmed and unquoted; none for a line without '='
+  bool read;                            // the line a lookup of its section and key reaches
+  ByteRange valueBytes;  // the value as read; for a line without '=', empty at its content's end
+};
+
+struct FileLayout {
+  Encoding encoding = Encoding::Ansi;
+  std::u16string text;  // the file decoded as the platform decodes it, its line ends kept
+  std::vector<std::size_t> unitBytes;  // where each unit of the text starts; last, the file's end
+  std::vector<LineLayout> lines;
+  std::vector<SectionLayout> sections;  // front() is the unnamed section
+  std::vector<KeyLayout> keys;          // in file order
+};
+
+Encoding EncodingOf(std::string_view fileBytes);
+FileLayout LayOut(std::string_view fileBytes);
+// Text as a file of that encoding holds it, without the byte-order mark; in the ANSI code page
+// with the platform's best-fit bytes, '?' for a unit it has none for.
+std::string EncodeText(std::u16string_view text, Encoding encoding);
+// UTF-8 to UTF-16 as the reader decodes a file that starts with the UTF-8 mark.
+std::u16string DecodeUtf8Text(std::string_view bytes);
 
 // The platform functions: Profile's answers for the named file, read afresh for every call, or
 // the default when it cannot be read.

@@ -1,7 +1,9 @@
 // The plug-in's code in the page: one WebAssembly module per build (preview/page_api.cpp), each
 // run with its files in one folder in memory through the WASI shim. A request is a JSON object,
-// its answer another. A thrown C++ exception ends the call (preview/stop_on_throw.cpp): the
-// request then fails with the exception's message, and the next request gets a fresh instance.
+// its answer another; files go in and out of the folder as bytes. A thrown C++ exception ends the
+// call (preview/stop_on_throw.cpp): the request then fails with the exception's message, and the
+// next request gets a fresh instance. A request that runs the plug-in always gets a fresh
+// instance, so no state of an earlier run can reach it.
 import { ConsoleStdout, File, OpenFile, PreopenDirectory, WASI } from "@bjorn3/browser_wasi_shim";
 
 const encoder = new TextEncoder();
@@ -9,26 +11,30 @@ const decoder = new TextDecoder();
 
 export class RequestFailed extends Error {}
 
+const RUNS_PLUGIN = new Set(["exhaust", "drive"]);
+
 class Engine {
   constructor(module) {
     this.module = module;
     this.files = new Map();  // the module's folder: name to File
     this.instance = null;
-    this.log = [];  // what the module wrote to stderr, for the message of a failure
   }
 
-  // Puts `text` into the folder as `name`, for the plug-in and the scenarios to read.
-  writeFile(name, text) {
-    this.files.set(name, new File(encoder.encode(text)));
+  // Puts `content` (bytes, or text stored as UTF-8) into the folder as `name`.
+  writeFile(name, content) {
+    this.files.set(name, new File(typeof content === "string" ? encoder.encode(content) : content));
+  }
+
+  readFile(name) {
+    return this.files.get(name)?.data ?? null;
   }
 
   start() {
-    this.log = [];
-    const output = (line) => this.log.push(line);
+    const ignore = () => {};
     const wasi = new WASI([], [], [
       new OpenFile(new File([])),
-      ConsoleStdout.lineBuffered(output),
-      ConsoleStdout.lineBuffered(output),
+      ConsoleStdout.lineBuffered(ignore),
+      ConsoleStdout.lineBuffered(ignore),
       new PreopenDirectory("/", this.files),
     ], { debug: false });
     let stopped = null;
@@ -46,7 +52,7 @@ class Engine {
   }
 
   request(asked) {
-    if (this.instance === null) this.start();
+    if (this.instance === null || RUNS_PLUGIN.has(asked.request)) this.start();
     const exports = this.instance.exports;
     const bytes = encoder.encode(JSON.stringify(asked));
     try {
@@ -64,15 +70,23 @@ class Engine {
   }
 }
 
-function bytesOf(base64) {
-  return Uint8Array.from(atob(base64), (character) => character.charCodeAt(0));
+// The browser's own base64 decoding: Uint8Array.fromBase64 where there is one, else a data: URL
+// read by fetch (a loop over the characters takes half a second for both modules).
+async function bytesOf(base64) {
+  if (Uint8Array.fromBase64) return Uint8Array.fromBase64(base64);
+  const response = await fetch(`data:application/octet-stream;base64,${base64}`);
+  return new Uint8Array(await response.arrayBuffer());
 }
 
-// The two builds' engines, from the modules inlined in the page as base64.
-export async function loadEngines(inlined) {
-  const engines = {};
-  for (const [build, base64] of Object.entries(inlined)) {
-    engines[build] = new Engine(await WebAssembly.compile(bytesOf(base64)));
-  }
-  return engines;
+// The builds' engines from the modules inlined in the page as base64, each compiled when the
+// page first asks for it.
+export function engines(inlined) {
+  const compiled = new Map();
+  return (build) => {
+    if (!compiled.has(build)) {
+      compiled.set(build, bytesOf(inlined[build]).then((bytes) => WebAssembly.compile(bytes))
+        .then((module) => new Engine(module)));
+    }
+    return compiled.get(build);
+  };
 }

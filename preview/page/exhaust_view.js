@@ -59,8 +59,11 @@ export class ViewGeometry {
 
 function drawView(svg, geometry, box, effects, points) {
   svg.replaceChildren();
-  svg.setAttribute("width", geometry.width() + 2 * LABEL_ROOM);
-  svg.setAttribute("height", geometry.height() + 20 + 14 * Math.max(0, points.length - 4));
+  const width = geometry.width() + 2 * LABEL_ROOM;
+  const height = geometry.height() + 20 + 14 * Math.max(0, points.length - 4);
+  svg.setAttribute("viewBox", `0 0 ${width} ${height}`);
+  svg.setAttribute("width", width);
+  svg.setAttribute("height", height);
   element("rect", { x: geometry.left, y: geometry.top, width: geometry.width(),
                     height: geometry.height(), fill: "#fbfbfb" }, svg);
   const corner = [geometry.x(box.min[1]), geometry.y(geometry.above ? box.min[0] : box.min[2])];
@@ -76,10 +79,11 @@ function drawView(svg, geometry, box, effects, points) {
     const dy = (geometry.above ? effect.direction[0] : -effect.direction[2]) * ARROW * geometry.scale;
     const colour = COLOURS[effect.family];
     if (Math.hypot(dx, dy) < END_ON_SHARE * ARROW * geometry.scale) {
-      element("circle", { cx: x, cy: y, r: 7.5, fill: "none", stroke: colour, "stroke-width": 1.6 }, svg);
+      element("circle", { cx: x, cy: y, r: 7.5, fill: "none", stroke: colour, "stroke-width": 1.6,
+                          class: "ring" }, svg);
     } else {
       element("line", { x1: x, y1: y, x2: x + dx, y2: y + dy, stroke: colour, "stroke-width": 1.6,
-                        "marker-end": `url(#head-${effect.family})` }, svg);
+                        "marker-end": `url(#head-${effect.family})`, class: "arrow" }, svg);
     }
   }
   for (const point of points) {
@@ -110,9 +114,10 @@ function arrowHeads(svg) {
 }
 
 // Draws both views and the list from an exhaust answer; returns the top view's geometry, for
-// dragging its points.
-export function drawExhaust(answer, aboveSvg, rightSvg, list) {
-  const extent = extentOf(answer.box, answer.effects);
+// dragging its points. While a point is dragged the views keep the region they had (`kept`), so
+// the drawing does not move under the pointer.
+export function drawExhaust(answer, aboveSvg, rightSvg, list, kept = null) {
+  const extent = kept ?? extentOf(answer.box, answer.effects);
   const above = new ViewGeometry(true, extent);
   drawView(aboveSvg, above, answer.box, answer.effects, answer.above);
   drawView(rightSvg, new ViewGeometry(false, extent), answer.box, answer.effects, answer.right);

@@ -1,15 +1,21 @@
 // The preview page in Debian's Chromium, headless, opened from the file system as a user opens it,
-// with every request that is not for a file refused. Each check compares the page with what
-// nitro-sim and nitro-check print in this same run:
-//   - the emitters listed for a scenario's car are nitro-sim's exhaust list, in both builds;
-//   - a custom slot's x1 raised by 0.25 moves its point by 0.25 across the car;
-//   - the saved [NitroN] section passes nitro-check with no finding;
-//   - the sample drive's timeline is nitro-sim's, and the slider shows the gauge empty at the frame
-//     nitro-sim names, drawn from the calls of nitro-sim's trace of that frame;
-//   - a broken settings file shows the checker's findings and the simulator's refusal, and the
+// with every request that is not for a file refused. It reads what the page drew (the SVG's
+// points, arrows and gauge fill, the saved bytes) and compares it with what nitro-sim and
+// nitro-check of this same build tree print:
+//   - the sample drive's timeline is nitro-sim's; the gauge's fill is drawn where and as high as
+//     the DrawSpriteUV call of nitro-sim's trace puts it;
+//   - each scenario car's emitters are nitro-sim's exhaust list, in both builds, and the drawn
+//     points and arrows sit where its offsets and rotations put them, in both views;
+//   - a slot's point dragged in the view lands in the file where the pointer left it, and one
+//     undo takes the whole drag back;
+//   - UTF-16, Windows-1252, UTF-8 and CR-only files edited by one value and saved differ from
+//     the original in that value's bytes only;
+//   - an edit of the settings changes the drive as it changes nitro-sim's with the same text;
+//   - choosing a sample asks before it replaces edited settings; the edits survive a reload;
+//   - a broken file shows the checker's findings, the views say they are out of date, and the
 //     page goes on working.
-// It also writes a screenshot of the page after the slot's edit and the figures for the README
-// (its size, its time to open, the time to redraw after an edit) into the output folder.
+// It writes a screenshot at 1366×768 and its figures (first view, redraw after an edit, drag
+// step, a 2 MB file) into the output folder; the figures are measured, not asserted.
 //
 //   node preview_page_test.mjs PAGE NODE_MODULES NITRO_SIM NITRO_CHECK SOURCE_DIR OUTPUT_DIR
 import assert from "node:assert/strict";
@@ -40,16 +46,28 @@ function simulate(args) {
   return execFileSync(nitroSim, args, { encoding: "utf8", env: { ...process.env, NO_COLOR: "1" } });
 }
 
-// nitro-sim's exhaust list for a scenario and build.
+function checkerJson(file) {
+  const run = spawnSync(nitroCheck, ["--json", file], { encoding: "utf8" });
+  return { status: run.status, report: JSON.parse(run.stdout) };
+}
+
+// nitro-sim's exhaust list for a scenario and build: each line and its offset and rotation.
 function simulatorEmitters(scenario, build) {
   const folder = join(outputDir, `nitro-sim-${build}-${scenario}`);
   simulate(["-q", "-s", join(scenarios, scenario), "--build", build, "--out", folder]);
-  return readFileSync(join(folder, "exhaust.txt"), "utf8").trimEnd().split("\n");
+  return readFileSync(join(folder, "exhaust.txt"), "utf8").trimEnd().split("\n").map((line) => {
+    const numbers = (name) => /\(([^)]*)\)/.exec(line.slice(line.indexOf(name)))[1].split(",").map(Number);
+    return { line, offset: numbers(" at "), rotation: numbers(" turned ") };
+  });
 }
 
-function checkerWarnings(file) {
-  const run = spawnSync(nitroCheck, ["--json", file], { encoding: "utf8" });
-  return { status: run.status, warnings: JSON.parse(run.stdout).warnings };
+// The way an effect points: the car's rear (-y) turned about x, then y, then z (degrees).
+function direction([rx, ry, rz]) {
+  const [a, b, c] = [rx, ry, rz].map((degrees) => (degrees * Math.PI) / 180);
+  let [x, y, z] = [0, -Math.cos(a), -Math.sin(a)];
+  [x, z] = [x * Math.cos(b) + z * Math.sin(b), -x * Math.sin(b) + z * Math.cos(b)];
+  [x, y] = [x * Math.cos(c) - y * Math.sin(c), x * Math.sin(c) + y * Math.cos(c)];
+  return [x, y, z];
 }
 
 const profile = mkdtempSync(join(tmpdir(), "nitro-preview-chromium-"));
@@ -57,7 +75,7 @@ const context = await chromium.launchPersistentContext(profile, {
   executablePath: "/usr/bin/chromium",
   headless: true,
   acceptDownloads: true,
-  viewport: { width: 1280, height: 900 },
+  viewport: { width: 1366, height: 768 },
   args: ["--no-sandbox", "--disable-gpu", "--disable-quic", "--no-first-run",
          "--disable-background-networking", "--disable-component-update", "--disable-sync"],
 });
@@ -71,110 +89,336 @@ await context.route("**/*", (route) => {
 const page = context.pages()[0] ?? await context.newPage();
 const pageErrors = [];
 page.on("pageerror", (error) => pageErrors.push(error.message));
+// Questions the page asks: answered yes unless a check says otherwise; each is kept.
+const dialogs = [];
+let answerYes = true;
+page.on("dialog", async (dialog) => {
+  dialogs.push(dialog.message());
+  if (answerYes || dialog.type() === "beforeunload") await dialog.accept();
+  else await dialog.dismiss();
+});
 
 const texts = (selector) => page.$$eval(selector, (nodes) => nodes.map((node) => node.textContent));
-const readyAgain = () => page.waitForFunction(() => document.body.dataset.state === "ready");
+const attribute = (selector, name) => page.getAttribute(selector, name);
+// Every queued change done, the drive included.
+const settled = () => page.waitForFunction(() => document.body.dataset.pending === "0" &&
+  document.body.dataset.drive === "ready", null, { timeout: 120000 });
+const settingsText = () => page.inputValue("#settings-text");
 
-async function openScenario(name) {
-  await page.setInputFiles("#scenario-file", [join(scenarios, name), join(scenarios, "custom_slot.ini")]);
-  await page.waitForFunction((title) => document.getElementById("timeline").textContent.includes(title),
-                              readFileSync(join(scenarios, name), "utf8").match(/^title = "(.*)"/m)[1]);
-}
-
-// The top view's point of the emitter labelled `label`, in car coordinates.
-async function pointOf(label) {
-  return page.$$eval("#view-above .emitter", (markers, wanted) => {
-    const marker = markers.find((node) => node.dataset.labels.split("\n").some((line) => line.includes(wanted)));
-    return marker ? { along: Number(marker.dataset.along), across: Number(marker.dataset.across) } : null;
-  }, label);
-}
-
-try {
+async function openPage() {
   await page.goto(pathToFileURL(pagePath).href);
   await page.waitForFunction(() => document.body.dataset.state !== "loading", null, { timeout: 120000 });
   assert.equal(await page.evaluate(() => document.body.dataset.state), "ready");
   const openMs = Number(await page.evaluate(() => document.body.dataset.openMs));
+  await settled();
+  return openMs;
+}
 
-  await check("the sample drive is nitro-sim's, and the gauge empties on the frame nitro-sim names", async () => {
-    const simulated = simulate([]);
-    const timeline = await page.textContent("#timeline");
-    assert.equal(timeline, simulated);
-    const frame = Number(/gauge +minimum 0\.0 \(first at frame (\d+)\)/.exec(simulated)[1]);
-    const gaugeAt = async (number) => {
-      await page.$eval("#frame-slider", (slider, value) => {
-        slider.value = value;
-        slider.dispatchEvent(new Event("input"));
-      }, number);
-      return Number(await page.getAttribute("#frame-readout", "data-gauge"));
+async function chooseSample(name) {
+  await page.selectOption("#scenario-sample", name);
+  await settled();
+}
+
+async function openSettingsFile(name, buffer) {
+  await page.setInputFiles("#settings-file", { name, mimeType: "text/plain", buffer });
+  await settled();
+}
+
+async function setField(id, value) {
+  await page.fill(id, value);
+  await page.dispatchEvent(id, "change");
+  await settled();
+}
+
+async function saveDownload(button, name) {
+  const [download] = await Promise.all([page.waitForEvent("download"), page.click(button)]);
+  const saved = join(outputDir, name);
+  await download.saveAs(saved);
+  return readFileSync(saved);
+}
+
+// What a view drew: its box, and each point and arrow, in the SVG's own units.
+function drawnView(id) {
+  return page.$eval(id, (svg) => {
+    const box = svg.querySelector(".box");
+    const number = (node, name) => Number(node.getAttribute(name));
+    return {
+      box: { x: number(box, "x"), y: number(box, "y"), width: number(box, "width"), height: number(box, "height") },
+      points: [...svg.querySelectorAll(".emitter")].map((node) => ({
+        x: number(node, "cx"), y: number(node, "cy"), labels: node.dataset.labels.split("\n") })),
+      arrows: [...svg.querySelectorAll("line.arrow")].map((node) => ({
+        x1: number(node, "x1"), y1: number(node, "y1"), x2: number(node, "x2"), y2: number(node, "y2") })),
+      rings: [...svg.querySelectorAll("circle.ring")].map((node) => ({ x: number(node, "cx"), y: number(node, "cy") })),
     };
-    assert.equal(await gaugeAt(frame), 0);
-    assert.ok(await gaugeAt(frame - 1) > 0);
   });
+}
 
-  await check("the gauge is drawn from the calls the host received in that frame", async () => {
+const near = (actual, expected, tolerance, what) =>
+  assert.ok(Math.abs(actual - expected) <= tolerance, `${what}: ${actual} is not ${expected} ± ${tolerance}`);
+
+// The views' common scale, pixels per metre, from the first view's box and the car's box.
+function scaleOf(view, bounds) {
+  return view.box.width / (bounds.max[1] - bounds.min[1]);
+}
+
+// A point's pixel in a view, from the box drawn for the car (its rear left corner from above,
+// its rear top from the side) and the scale: along the car to the right, across it down.
+function pixelOf(view, bounds, scale, offset, above) {
+  return { x: view.box.x + (offset[1] - bounds.min[1]) * scale,
+           y: above ? view.box.y + (offset[0] - bounds.min[0]) * scale
+             : view.box.y + (bounds.max[2] - offset[2]) * scale };
+}
+
+function boundsOf(scenario) {
+  const text = readFileSync(join(scenarios, scenario), "utf8");
+  const triple = (name) => new RegExp(`^${name} = \\[([^\\]]*)\\]`, "m").exec(text)[1].split(",").map(Number);
+  return { min: triple("bounds_min"), max: triple("bounds_max") };
+}
+
+// Every emitter nitro-sim lists is drawn at its offset, with an arrow the way it points (or a
+// ring when it points at the viewer), in both views.
+async function checkGeometry(scenario, emitters) {
+  const bounds = boundsOf(scenario);
+  const above = await drawnView("#view-above");
+  const right = await drawnView("#view-right");
+  const scale = scaleOf(above, bounds);
+  near(right.box.width, above.box.width, 1e-6, "the side view's car length");
+  near(above.box.height, (bounds.max[0] - bounds.min[0]) * scale, 1e-3, "the car's width from above");
+  near(right.box.height, (bounds.max[2] - bounds.min[2]) * scale, 1e-3, "the car's height from the side");
+  for (const [view, isAbove] of [[above, true], [right, false]]) {
+    for (const emitter of emitters) {
+      const label = emitter.line.slice(0, emitter.line.indexOf(":"));
+      const expected = pixelOf(view, bounds, scale, emitter.offset, isAbove);
+      const drawnHere = view.points.some((candidate) =>
+        Math.hypot(candidate.x - expected.x, candidate.y - expected.y) < 0.5);
+      assert.ok(drawnHere, `${label} is not drawn at ${JSON.stringify(expected)} ${isAbove ? "from above" : "from the side"}`);
+      const [dx, dy, dz] = direction(emitter.rotation);
+      const across = isAbove ? dx : -dz;
+      const arrow = view.arrows.find((candidate) => Math.hypot(candidate.x1 - expected.x, candidate.y1 - expected.y) < 0.5 &&
+        Math.abs((candidate.x2 - candidate.x1) * across - (candidate.y2 - candidate.y1) * dy) < 1e-3 * scale);
+      const endOn = Math.hypot(dy, across) < 0.2;
+      if (endOn) {
+        assert.ok(view.rings.some((ring) => Math.hypot(ring.x - expected.x, ring.y - expected.y) < 0.5),
+                  `${label} has no ring though it points at the viewer`);
+      } else {
+        assert.ok(arrow, `${label} has no arrow along (${dy.toFixed(3)}, ${across.toFixed(3)})`);
+        assert.ok((arrow.x2 - arrow.x1) * dy + (arrow.y2 - arrow.y1) * across > 0, `${label}'s arrow points backwards`);
+      }
+    }
+  }
+}
+
+const figures = { pageBytes: statSync(pagePath).size };
+try {
+  const openTimes = [await openPage()];
+
+  await check("the sample drive is nitro-sim's, and the gauge's fill is drawn as nitro-sim's trace draws it", async () => {
+    const simulated = simulate([]);
+    assert.equal(await page.textContent("#timeline"), simulated);
     const trace = join(outputDir, "sample.jsonl");
     simulate(["-q", "--trace", trace]);
     const calls = readFileSync(trace, "utf8").trimEnd().split("\n").map((line) => JSON.parse(line));
-    for (const frame of [61, 122, 300]) {
+    const emptyAt = Number(/gauge +minimum 0\.0 \(first at frame (\d+)\)/.exec(simulated)[1]);
+    for (const frame of [61, 122, 300, emptyAt - 1, emptyAt]) {
       await page.$eval("#frame-slider", (slider, value) => {
         slider.value = value;
         slider.dispatchEvent(new Event("input"));
       }, frame);
       const fill = calls.find((call) => call.frame === frame && call.name === "DrawSpriteUV");
-      const notes = await page.textContent("#gauge-notes");
-      assert.match(notes, new RegExp(`^DrawSpriteUV NitrousRED, window ${fill.args[6].toFixed(3)} ` +
-                                     `to 1\\.000, height ${fill.args[4].toFixed(4)}$`, "m"));
+      const drawn = await page.$$eval("#gauge-view .gauge-fill", (rects) => rects.map((rect) =>
+        ({ y: Number(rect.getAttribute("y")), height: Number(rect.getAttribute("height")) })));
+      // DrawSpriteUV(texture, x, y, width, height, ...): the centre and size as screen fractions.
+      const [, , y, , height] = fill.args;
+      assert.equal(drawn.length, 1, `frame ${frame}: one fill`);
+      near(drawn[0].height / 768, height, 1e-4, `frame ${frame}: the fill's height`);
+      near((drawn[0].y + drawn[0].height / 2) / 768, y, 1e-4, `frame ${frame}: the fill's centre`);
     }
   });
 
   for (const build of ["nitro", "boostlegacy"]) {
-    for (const scenario of ["limit_boost.toml", "custom_slot.toml", "base_game_number.toml"]) {
-      await check(`the page lists nitro-sim's emitters for ${scenario}, ${build}`, async () => {
-        await openScenario(scenario);
+    for (const scenario of ["custom_slot.toml", "limit_boost.toml", "base_game_number.toml"]) {
+      await check(`${scenario}, ${build}: nitro-sim's emitters, drawn at their offsets and pointing their way`, async () => {
+        await chooseSample(scenario);
         await page.selectOption("#car-build", build);
-        assert.deepEqual(await texts("#effect-list li"), simulatorEmitters(scenario, build));
+        await settled();
+        const emitters = simulatorEmitters(scenario, build);
+        assert.deepEqual(await texts("#effect-list li"), emitters.map((emitter) => emitter.line));
+        if (/bounds_min/.test(readFileSync(join(scenarios, scenario), "utf8"))) await checkGeometry(scenario, emitters);
       });
     }
   }
+  await page.selectOption("#car-build", "nitro");
+  await settled();
 
-  let redrawMs = null;
-  await check("raising x1 by 0.25 moves the custom slot's point by 0.25 across the car", async () => {
-    await openScenario("custom_slot.toml");
-    await page.selectOption("#car-build", "nitro");
-    const before = await pointOf("1 · custom slot 1");
-    assert.ok(before, "no point of the slot's first emitter");
-    const x1 = Number(await page.inputValue("#slot-x1"));
-    await page.fill("#slot-x1", String(x1 + 0.25));
-    await page.dispatchEvent("#slot-x1", "change");
-    redrawMs = Number(await page.evaluate(() => document.body.dataset.redrawMs));
-    const after = await pointOf("1 · custom slot 1");
-    assert.ok(Math.abs(after.across - before.across - 0.25) < 1e-5, `${before.across} to ${after.across}`);
-    assert.equal(after.along, before.along);
+  await check("a slot's point dragged in the view lands in the file where the pointer left it; one undo takes it back", async () => {
+    await chooseSample("custom_slot.toml");
+    const before = await settingsText();
+    const markers = await page.$$("#view-above .emitter");
+    let target = null;
+    for (const handle of markers) {
+      const labels = await handle.evaluate((node) => node.dataset.labels);
+      if (labels.includes("1 · custom slot 1")) target = handle;
+    }
+    assert.ok(target, "no point of the slot's first emitter");
+    const start = await target.boundingBox();
+    const from = { x: start.x + start.width / 2, y: start.y + start.height / 2 };
+    const to = { x: from.x - 30, y: from.y + 24 };
+    await page.mouse.move(from.x, from.y);
+    await page.mouse.down();
+    for (let step = 1; step <= 6; step += 1) {
+      await page.mouse.move(from.x + ((to.x - from.x) * step) / 6, from.y + ((to.y - from.y) * step) / 6);
+    }
+    await page.waitForFunction(() => document.body.dataset.pending === "0");
+    figures.dragMs = Number(await page.evaluate(() => document.body.dataset.dragMs));
+    // Where the pointer is let go, in metres, from the box drawn for the car under it.
+    const bounds = boundsOf("custom_slot.toml");
+    const dragged = await drawnView("#view-above");
+    const onScreen = await page.$eval("#view-above", (svg, point) => {
+      const local = new DOMPoint(point.x, point.y).matrixTransform(svg.getScreenCTM().inverse());
+      return { x: local.x, y: local.y };
+    }, to);
+    const draggedScale = scaleOf(dragged, bounds);
+    const expected = { x: bounds.min[0] + (onScreen.y - dragged.box.y) / draggedScale,
+                       y: bounds.min[1] + (onScreen.x - dragged.box.x) / draggedScale };
+    await page.mouse.up();
+    await settled();
+    const view = await drawnView("#view-above");
+    const scale = scaleOf(view, bounds);
+    const text = await settingsText();
+    const written = (key) => Number(new RegExp(`^${key}=(.*)$`, "m").exec(text.slice(text.indexOf("[Nitro1]")))[1]);
+    near(written("x1"), expected.x, 0.006, "x1 after the drag");
+    near(written("y1"), expected.y, 0.006, "y1 after the drag");
+    const moved = pixelOf(view, bounds, scale, [written("x1"), written("y1"), 0], true);
+    assert.ok(view.points.some((point) => Math.hypot(point.x - moved.x, point.y - moved.y) < 0.5),
+              "the point is not drawn where the file now puts it");
+    await page.click("#settings-text");
+    await page.keyboard.press("Control+z");
+    await settled();
+    assert.equal(await settingsText(), before);
   });
 
-  await check("the saved section passes nitro-check with no finding", async () => {
-    const [download] = await Promise.all([page.waitForEvent("download"), page.click("#slot-save")]);
-    const saved = join(outputDir, "Nitro1.ini");
-    await download.saveAs(saved);
-    assert.match(readFileSync(saved, "utf8"), /^\[Nitro1\]/);
-    const { status, warnings } = checkerWarnings(saved);
-    assert.deepEqual(warnings, []);
-    assert.equal(status, 0);
-    await page.screenshot({ path: join(outputDir, "nitro-preview.png"), fullPage: true });
+  const sample = readFileSync(join(scenarios, "custom_slot.ini"), "utf8");
+  const fileCases = [
+    { name: "utf16.ini", lineEnd: "\r\n", encode: (text) => Buffer.concat([Buffer.from([0xff, 0xfe]), Buffer.from(text, "utf16le")]) },
+    { name: "windows-1252.ini", lineEnd: "\r\n", encode: (text) => Buffer.from(text, "latin1") },
+    { name: "utf8.ini", lineEnd: "\n", encode: (text) => Buffer.concat([Buffer.from([0xef, 0xbb, 0xbf]), Buffer.from(text, "utf8")]) },
+    { name: "cr-only.ini", lineEnd: "\r", encode: (text) => Buffer.from(text, "latin1") },
+  ];
+  for (const file of fileCases) {
+    await check(`${file.name}: one value edited and saved changes that value's bytes only`, async () => {
+      const text = (x1) => `; tuned for the Café build${file.lineEnd}` +
+        sample.replace(/\r?\n/g, file.lineEnd).replace(/^x1=.*$/m, `x1=${x1}`);
+      await openSettingsFile(file.name, file.encode(text("0.62")));
+      assert.equal(await page.textContent("#settings-gutter").then((gutter) => gutter.split("\n").length),
+                   text("0.62").split(file.lineEnd).length);
+      await page.selectOption("#slot-number", "1");
+      await settled();
+      assert.equal(await page.inputValue("#slot-x1"), "0.62");
+      await setField("#slot-x1", "0.87");
+      const saved = await saveDownload("#settings-save", file.name);
+      assert.ok(saved.equals(file.encode(text("0.87"))), `saved bytes differ: ${saved.toString("hex").slice(0, 120)}`);
+    });
+  }
+
+  await check("Windows-1252: the model Café is read, edited and saved as the plug-in reads it", async () => {
+    const text = sample.replace(/\r?\n/g, "\r\n").replace(/^Model=.*$/m, "Model=Café");
+    await openSettingsFile("cafe.ini", Buffer.from(text, "latin1"));
+    await page.selectOption("#slot-number", "1");
+    await settled();
+    assert.equal(await page.inputValue("#slot-Model"), "Café");
+    await setField("#slot-z1", "-0.25");
+    const saved = join(outputDir, "cafe.ini");
+    writeFileSync(saved, await saveDownload("#settings-save", "cafe.ini"));
+    assert.equal(checkerJson(saved).report.slots[0].model.value, "Café");
   });
 
-  await check("a broken settings file shows the checker's findings and no crash", async () => {
+  await check("an edit of the settings changes the drive as it changes nitro-sim's", async () => {
+    answerYes = true;
+    await chooseSample("");
+    const folder = join(outputDir, "edited-drive");
+    mkdirSync(folder, { recursive: true });
+    // The built-in drive with the boost off: nitro-sim reads the same text from a file.
+    const builtIn = readFileSync(join(scenarios, "limit_boost.toml"), "utf8");
+    const settings = /settings = """\n([\s\S]*?)"""/.exec(builtIn)[1];
+    const edited = settings.replace(/^NitroEnabled=.*$/m, "NitroEnabled=0").replace(/^NitroLimit=.*$/m, "NitroLimit=0");
+    assert.notEqual(edited, settings);
+    writeFileSync(join(folder, "nitro.ini"), edited);
+    writeFileSync(join(folder, "drive.toml"), builtIn.replace(/settings = """\n[\s\S]*?"""/, 'settings_file = "nitro.ini"'));
+    const before = await page.textContent("#timeline");
+    await page.fill("#settings-text", edited);
+    await page.dispatchEvent("#settings-text", "input");
+    await settled();
+    const after = await page.textContent("#timeline");
+    assert.notEqual(after, before);
+    assert.equal(after, simulate(["-s", join(folder, "drive.toml")]));
+  });
+
+  await check("choosing a sample asks before it replaces edited settings", async () => {
+    const edited = await settingsText();
+    dialogs.length = 0;
+    answerYes = false;
+    await chooseSample("custom_slot.toml");
+    assert.equal(dialogs.length, 1);
+    assert.match(dialogs[0], /Replace the edited/);
+    assert.equal(await settingsText(), edited, "the edits were replaced without a yes");
+    answerYes = true;
+    await chooseSample("unlimited.toml");
+    assert.equal(dialogs.length, 2);
+    assert.notEqual(await settingsText(), edited);
+  });
+
+  await check("edits survive a reload, and undo and redo step through them", async () => {
+    await setField("#slot-x1", "0.33");
+    const edited = await settingsText();
+    await page.reload();
+    await page.waitForFunction(() => document.body.dataset.state === "ready", null, { timeout: 120000 });
+    await settled();
+    assert.equal(await settingsText(), edited);
+    assert.equal(await page.isVisible("#work-restored"), true);
+    await setField("#slot-x1", "0.44");
+    await page.click("#undo");
+    await settled();
+    assert.equal(await settingsText(), edited);
+    await page.keyboard.press("Control+y");
+    await settled();
+    assert.match(await settingsText(), /^x1=0\.44$/m);
+  });
+
+  await check("a broken file shows the checker's findings, the views say they are out of date, and the page works on", async () => {
     const broken = join(outputDir, "broken.ini");
     writeFileSync(broken, "[Defaults]\nNitroMaxSpeed=fast\nNitroEnabled=1\n[Nitro1\nEnable=1\n\u0000\u00ff\n");
-    await page.setInputFiles("#settings-file", broken);
-    await page.waitForFunction(() => document.getElementById("settings-name").textContent === "broken.ini");
-    const expected = checkerWarnings(broken).warnings.map((warning) => `line ${warning.line}: ${warning.message}`);
+    await openSettingsFile("broken.ini", readFileSync(broken));
+    const expected = checkerJson(broken).report.warnings.map((warning) => `line ${warning.line}: ${warning.message}`);
     assert.deepEqual(await texts("#findings li"), expected);
-    assert.match(await page.textContent("#exhaust-error"), /^nitro\.ini:2: .*NitroMaxSpeed is "fast"/);
-    await page.setInputFiles("#settings-file", join(scenarios, "custom_slot.ini"));
-    await page.waitForFunction(() => document.getElementById("exhaust-error").hidden);
+    // A box far beyond the host's world: the car cannot run, and the views say so.
+    const box = { "min-x": "-500", "min-y": "-2", "min-z": "-0.5", "max-x": "1", "max-y": "2", "max-z": "1" };
+    for (const [corner, value] of Object.entries(box)) await page.fill(`#bounds-${corner}`, value);
+    await page.dispatchEvent("#bounds-max-z", "change");
+    await page.waitForFunction(() => document.body.dataset.pending === "0");
+    assert.match(await page.textContent("#exhaust-views-stale"), /^Out of date/);
+    assert.equal(await page.isVisible("#exhaust-views-stale"), true);
+    assert.match(await page.textContent("#drive-views-stale"), /^Out of date/);
+    await settled();
+    assert.match(await page.textContent("#drive-views-stale"), /^Out of date/);
+    await chooseSample("custom_slot.toml");
+    assert.equal(await page.isVisible("#exhaust-views-stale"), false);
     assert.ok((await texts("#effect-list li")).length > 0);
-    await readyAgain();
+  });
+
+  await check("x1=abc is drawn as the plug-in reads it, 0, with the difference said beside the field", async () => {
+    await chooseSample("custom_slot.toml");
+    await page.selectOption("#slot-number", "1");
+    await settled();
+    await setField("#slot-x1", "abc");
+    assert.equal(await page.isVisible("#exhaust-views-stale"), false);
+    assert.match(await page.textContent("#slot-notes"), /^x1 \(line \d+\): .*abc/m);
+    const bounds = boundsOf("custom_slot.toml");
+    const view = await drawnView("#view-above");
+    const y1 = Number(await page.inputValue("#slot-y1"));
+    const z1 = Number(await page.inputValue("#slot-z1"));
+    const atZero = pixelOf(view, bounds, scaleOf(view, bounds), [0, y1, z1], true);
+    assert.ok(view.points.some((point) => Math.hypot(point.x - atZero.x, point.y - atZero.y) < 0.5),
+              "no point drawn at x = 0");
   });
 
   await check("nothing was asked of the network and no script failed", async () => {
@@ -182,10 +426,32 @@ try {
     assert.deepEqual(pageErrors, []);
   });
 
-  const figures = { pageBytes: statSync(pagePath).size, openMs, redrawMs };
+  // The figures: the first view of four more fresh loads, an edit of the full sample, drag steps,
+  // and a 2 MB file.
+  await chooseSample("custom_slot.toml");
+  await page.screenshot({ path: join(outputDir, "nitro-preview.png") });
+  const edits = [];
+  for (const value of ["0.6", "0.65", "0.7", "0.75", "0.8"]) {
+    await setField("#slot-x1", value);
+    edits.push(Number(await page.evaluate(() => document.body.dataset.editMs)));
+  }
+  figures.editMs = edits;
+  await page.evaluate(() => localStorage.clear());
+  for (let load = 0; load < 4; load += 1) {
+    await page.evaluate(() => localStorage.clear());
+    openTimes.push(await openPage());
+  }
+  figures.openMs = openTimes;
+  const big = Buffer.from(`${sample}\r\n${"; a long note the plug-in reads as a key of its own, 64 bytes\r\n".repeat(32768)}`, "latin1");
+  const bigFile = join(outputDir, "big.ini");
+  writeFileSync(bigFile, big);
+  const checked = Date.now();
+  spawnSync(nitroCheck, [bigFile]);
+  figures.bigFile = { bytes: big.length, nitroCheckMs: Date.now() - checked };
+  await openSettingsFile("big.ini", big);
+  figures.bigFile.pageMs = Number(await page.evaluate(() => document.body.dataset.openFileMs));
   writeFileSync(join(outputDir, "figures.json"), JSON.stringify(figures, null, 2) + "\n");
-  console.log(`page ${(figures.pageBytes / 1048576).toFixed(2)} MiB, opened in ${openMs} ms, ` +
-              `redrawn after an edit in ${redrawMs} ms`);
+  console.log(`figures: ${JSON.stringify(figures)}`);
 } finally {
   await context.close();
   rmSync(profile, { recursive: true, force: true });

@@ -1,46 +1,25 @@
 // Formats a checker report: aligned text for a person, JSON for tools.
 #include "tools/settings_checker/report_output.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
+#include "standin/private_profile.h"
 #include "standin/private_profile_code_page.h"
 #include "tools/settings_checker/key_names.h"
 
 namespace checker {
 namespace {
 
-// UTF-8: one byte below U+0080, two below U+0800, three for the rest of the 16-bit units.
-constexpr char16_t kOneByteLimit = 0x80;
-constexpr char16_t kTwoByteLimit = 0x800;
-constexpr unsigned kTwoByteLead = 0xC0;
-constexpr unsigned kThreeByteLead = 0xE0;
-constexpr unsigned kContinuation = 0x80;
-constexpr unsigned kSixBits = 0x3F;
-constexpr int kBitsPerContinuation = 6;
-
-char Continuation(char16_t unit, int shift) {
-  return static_cast<char>(kContinuation | ((unit >> shift) & kSixBits));
-}
-
 // The reader answers in the file's ANSI code page; the report is UTF-8, so that a name with an
 // accent shows as written and JSON stays valid.
 std::string Utf8(std::string_view ansi) {
-  std::string text;
-  for (const char byte : ansi) {
-    const char16_t unit = private_profile::AnsiToUnicode(static_cast<unsigned char>(byte));
-    if (unit < kOneByteLimit) {
-      text += static_cast<char>(unit);
-    } else if (unit < kTwoByteLimit) {
-      text += static_cast<char>(kTwoByteLead | (unit >> kBitsPerContinuation));
-      text += Continuation(unit, 0);
-    } else {
-      text += static_cast<char>(kThreeByteLead | (unit >> (2 * kBitsPerContinuation)));
-      text += Continuation(unit, kBitsPerContinuation);
-      text += Continuation(unit, 0);
-    }
-  }
-  return text;
+  std::u16string text(ansi.size(), u'\0');
+  std::transform(ansi.begin(), ansi.end(), text.begin(), [](char byte) {
+    return private_profile::AnsiToUnicode(static_cast<unsigned char>(byte));
+  });
+  return private_profile::EncodeText(text, private_profile::Encoding::Utf8);
 }
 
 std::string Number(double value) {

@@ -1,0 +1,86 @@
+// Nothing of an author's work is lost: every change of the settings file can be undone and redone,
+// and the file being edited is kept in the browser's local storage until it is saved, so a reload
+// or a closed tab brings it back.
+const KEPT = "nitro-preview.work";
+const TOGETHER_MS = 1500;  // typing this close together undoes as one step
+
+// The states before and after each edit: { bytes, name }.
+export class History {
+  constructor() {
+    this.undone = [];
+    this.past = [];
+    this.last = { kind: null, at: 0 };
+  }
+
+  // Called before an edit with the state it changes; edits of one kind close together (the
+  // typing of a moment, the steps of one drag) share one step.
+  remember(state, kind) {
+    const now = performance.now();
+    const together = kind !== null && kind === this.last.kind &&
+      (kind !== "typing" || now - this.last.at < TOGETHER_MS);
+    this.last = { kind, at: now };
+    if (together) return;
+    this.past.push(state);
+    this.undone = [];
+  }
+
+  canUndo() { return this.past.length > 0; }
+  canRedo() { return this.undone.length > 0; }
+
+  undo(current) {
+    if (!this.canUndo()) return null;
+    this.undone.push(current);
+    this.last = { kind: null, at: 0 };
+    return this.past.pop();
+  }
+
+  redo(current) {
+    if (!this.canRedo()) return null;
+    this.past.push(current);
+    this.last = { kind: null, at: 0 };
+    return this.undone.pop();
+  }
+}
+
+function base64Of(bytes) {
+  if (bytes.toBase64) return bytes.toBase64();
+  const CHUNK = 0x8000;
+  let binary = "";
+  for (let at = 0; at < bytes.length; at += CHUNK) {
+    binary += String.fromCharCode(...bytes.subarray(at, at + CHUNK));
+  }
+  return btoa(binary);
+}
+
+function bytesOf(base64) {
+  if (Uint8Array.fromBase64) return Uint8Array.fromBase64(base64);
+  return Uint8Array.from(atob(base64), (character) => character.charCodeAt(0));
+}
+
+export function sameBytes(left, right) {
+  return left.length === right.length && left.every((byte, index) => byte === right[index]);
+}
+
+// Keeps the file while it holds edits not saved; forgets it once saved.
+export function keepWork({ bytes, savedBytes, name }) {
+  try {
+    if (sameBytes(bytes, savedBytes)) {
+      localStorage.removeItem(KEPT);
+    } else {
+      localStorage.setItem(KEPT, JSON.stringify({ bytes: base64Of(bytes), savedBytes: base64Of(savedBytes), name }));
+    }
+  } catch {
+    // Storage full or refused: the page works on; only a reload would lose the edits.
+  }
+}
+
+// The work kept from the last visit, or null.
+export function keptWork() {
+  try {
+    const kept = JSON.parse(localStorage.getItem(KEPT));
+    if (!kept) return null;
+    return { bytes: bytesOf(kept.bytes), savedBytes: bytesOf(kept.savedBytes), name: String(kept.name) };
+  } catch {
+    return null;
+  }
+}

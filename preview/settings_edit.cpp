@@ -1,0 +1,165 @@
+// Splicing edits into a settings file's bytes at the places the settings reader reports.
+#include "preview/settings_edit.h"
+
+#include <algorithm>
+#include <stdexcept>
+#include <vector>
+
+namespace preview {
+namespace {
+
+using private_profile::ByteRange;
+using private_profile::FileLayout;
+using private_profile::KeyLayout;
+using private_profile::LineLayout;
+using private_profile::SectionLayout;
+
+// Files from Windows end their lines with CRLF; a file with no line end yet gets that.
+std::string LineEndOf(std::string_view bytes, const FileLayout& layout) {
+  const auto ended =
+      std::find_if(layout.lines.begin(), layout.lines.end(),
+                   [](const LineLayout& line) { return line.end.end > line.end.begin; });
+  if (ended == layout.lines.end()) return private_profile::EncodeText(u"\r\n", layout.encoding);
+  return std::string(bytes.substr(ended->end.begin, ended->end.end - ended->end.begin));
+}
+
+bool SameName(std::u16string_view stored, std::string_view asked) {
+  return std::equal(stored.begin(), stored.end(), asked.begin(), asked.end(),
+                    [](char16_t unit, char byte) {
+                      const auto fold = [](char16_t letter) {
+                        return letter >= u'A' && letter <= u'Z' ? letter - u'A' + u'a' : letter;
+                      };
+                      return fold(unit) == fold(static_cast<unsigned char>(byte));
+                    });
+}
+
+std::string Spliced(std::string_view bytes, ByteRange range, std::string_view replacement) {
+  std::string edited(bytes.substr(0, range.begin));
+  edited += replacement;
+  edited += bytes.substr(range.end);
+  return edited;
+}
+
+// The section the reader searches for that name; sections.end() when there is none.
+std::vector<SectionLayout>::const_iterator ReadSection(const FileLayout& layout,
+                                                       std::string_view section) {
+  return std::find_if(
+      layout.sections.begin() + 1, layout.sections.end(),
+      [&](const SectionLayout& each) { return each.read && SameName(each.name, section); });
+}
+
+bool IsBlankLine(const FileLayout& layout, const LineLayout& line) {
+  const std::u16string_view content(layout.text.data() + line.firstUnit, line.units);
+  return content.find_first_not_of(u" \t\v\f\x1A") == std::u16string_view::npos;
+}
+
+std::string Encoded(std::u16string_view text, const FileLayout& layout) {
+  return private_profile::EncodeText(text, layout.encoding);
+}
+
+// A line added after line `after` (1-based), or at the end when that line has no line end.
+std::string WithLineAfter(std::string_view bytes, const FileLayout& layout, int after,
+                          const std::string& line) {
+  const std::string lineEnd = LineEndOf(bytes, layout);
+  const ByteRange end = layout.lines.at(after - 1).end;
+  if (end.end == end.begin) return Spliced(bytes, {end.begin, end.begin}, lineEnd + line);
+  return Spliced(bytes, {end.end, end.end}, line + lineEnd);
+}
+
+std::string WithSectionAdded(std::string_view bytes, const FileLayout& layout,
+                             std::string_view section, const std::string& keyLine) {
+  const std::string lineEnd = LineEndOf(bytes, layout);
+  const bool lastLineOpen = layout.lines.back().units > 0;
+  std::string added = lastLineOpen ? lineEnd : "";
+  std::u16string header = u"[";
+  header.append(section.begin(), section.end());
+  header += u"]";
+  added += Encoded(header, layout) + lineEnd + keyLine + lineEnd;
+  return Spliced(bytes, {bytes.size(), bytes.size()}, added);
+}
+
+}  // namespace
+
+std::u16string EditedText(const FileLayout& layout) {
+  std::u16string text;
+  text.reserve(layout.text.size());
+  for (const LineLayout& line : layout.lines) {
+    if (&line != &layout.lines.front()) text += u'\n';
+    text.append(layout.text, line.firstUnit, line.units);
+  }
+  return text;
+}
+
+std::string WithValue(std::string_view bytes, std::string_view section, std::string_view key,
+                      std::u16string_view value) {
+  if (value.find_first_of(u"\r\n") != std::u16string_view::npos) {
+    throw std::invalid_argument("a value cannot hold a line end");
+  }
+  const FileLayout layout = private_profile::LayOut(bytes);
+  std::u16string keyLine(key.begin(), key.end());
+  keyLine += u"=";
+  keyLine += value;
+  const auto header = ReadSection(layout, section);
+  if (header == layout.sections.end()) {
+    return WithSectionAdded(bytes, layout, section, Encoded(keyLine, layout));
+  }
+  const std::size_t index = static_cast<std::size_t>(header - layout.sections.begin());
+  int lastLine = header->line;
+  for (const KeyLayout& each : layout.keys) {
+    if (each.section != index) continue;
+    lastLine = each.line;
+    if (!each.read || !SameName(each.key, key)) continue;
+    const std::u16string written =
+        each.value ? std::u16string(value) : u"=" + std::u16string(value);
+    return Spliced(bytes, each.valueBytes, Encoded(written, layout));
+  }
+  return WithLineAfter(bytes, layout, lastLine, Encoded(keyLine, layout));
+}
+
+std::string WithTextReplaced(std::string_view bytes, std::size_t from, std::size_t to,
+                             std::u16string_view inserted) {
+  const FileLayout layout = private_profile::LayOut(bytes);
+  // The byte where a unit of the edited text starts: its line's own unit, or the line's end.
+  const auto byteAt = [&layout](std::size_t offset) {
+    std::size_t lineStart = 0;
+    for (const LineLayout& line : layout.lines) {
+      if (offset <= lineStart + line.units) {
+        return layout.unitBytes[line.firstUnit + (offset - lineStart)];
+      }
+      lineStart += line.units + 1;
+    }
+    return layout.unitBytes.back();
+  };
+  if (from > to) throw std::invalid_argument("a replaced stretch ends before it starts");
+  const std::string lineEnd = LineEndOf(bytes, layout);
+  std::string replacement;
+  std::size_t start = 0;
+  while (true) {
+    const std::size_t end = std::min(inserted.find(u'\n', start), inserted.size());
+    replacement += Encoded(inserted.substr(start, end - start), layout);
+    if (end == inserted.size()) break;
+    replacement += lineEnd;
+    start = end + 1;
+  }
+  return Spliced(bytes, {byteAt(from), byteAt(to)}, replacement);
+}
+
+std::string SectionFile(std::string_view bytes, std::string_view section) {
+  const FileLayout layout = private_profile::LayOut(bytes);
+  const auto header = ReadSection(layout, section);
+  if (header == layout.sections.end()) return {};
+  const auto next = header + 1;
+  std::size_t last = next == layout.sections.end() ? layout.lines.size() : next->line - 1;
+  while (last > static_cast<std::size_t>(header->line) &&
+         IsBlankLine(layout, layout.lines[last - 1])) {
+    --last;
+  }
+  const LineLayout& lastLine = layout.lines[last - 1];
+  std::string file(bytes.substr(0, layout.unitBytes.front()));  // the byte-order mark
+  const std::size_t begin = layout.lines[header->line - 1].content.begin;
+  file += bytes.substr(begin, lastLine.end.end - begin);
+  if (lastLine.end.end == lastLine.end.begin) file += LineEndOf(bytes, layout);
+  return file;
+}
+
+}  // namespace preview

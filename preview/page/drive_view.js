@@ -2,8 +2,12 @@
 // pushing frames shaded, and, for the frame the slider points at, what the player saw and the
 // gauge as the host draws it.
 const SVG = "http://www.w3.org/2000/svg";
-const WIDTH = 900;
-const HEIGHT = 200;
+const WIDTH = 960;
+const HEIGHT = 240;
+const PLOT = { left: 78, right: 900, top: 26, bottom: 206 };  // room for the axes and the legend
+const KMH_PER_MPS = 3.6;
+const FRAME_MS = 33;  // the simulated host's frame
+const COLOURS = { speed: "#2a5599", gauge: "#1a8a3a", push: "#fde3cf", frame: "#c0392b", axis: "currentColor" };
 
 function element(name, attributes, parent) {
   const node = document.createElementNS(SVG, name);
@@ -12,30 +16,124 @@ function element(name, attributes, parent) {
   return node;
 }
 
+function text(content, attributes, parent) {
+  element("text", { "font-size": 11, fill: COLOURS.axis, ...attributes }, parent).textContent = content;
+}
+
+// A round step that gives about `count` ticks up to `top`.
+function tickStep(top, count) {
+  const rough = top / count;
+  const power = 10 ** Math.floor(Math.log10(rough));
+  return [1, 2, 5, 10].map((factor) => factor * power).find((step) => step >= rough);
+}
+
+function axes(svg, frames, topSpeed, seconds) {
+  const plotHeight = PLOT.bottom - PLOT.top;
+  const speedStep = tickStep(topSpeed, 4);
+  for (let speed = 0; speed <= topSpeed + 1e-9; speed += speedStep) {
+    const y = PLOT.bottom - (speed / topSpeed) * plotHeight;
+    element("line", { x1: PLOT.left, x2: PLOT.right, y1: y, y2: y, stroke: "#8884", "stroke-width": 0.5 }, svg);
+    text(`${speed} (${Math.round(speed * KMH_PER_MPS)})`, { x: PLOT.left - 4, y: y + 4, "text-anchor": "end" }, svg);
+  }
+  text("m/s (km/h)", { x: 4, y: PLOT.top - 10 }, svg);
+  for (let level = 0; level <= 100; level += 25) {
+    const y = PLOT.bottom - (level / 100) * plotHeight;
+    text(`${level}`, { x: PLOT.right + 4, y: y + 4 }, svg);
+  }
+  text("gauge %", { x: PLOT.right + 4, y: PLOT.top - 10 }, svg);
+  const timeStep = tickStep(seconds, 10);
+  for (let second = 0; second <= seconds + 1e-9; second += timeStep) {
+    const x = PLOT.left + (second / seconds) * (PLOT.right - PLOT.left);
+    element("line", { x1: x, x2: x, y1: PLOT.bottom, y2: PLOT.bottom + 4, stroke: COLOURS.axis }, svg);
+    text(`${Number(second.toFixed(2))}`, { x, y: PLOT.bottom + 16, "text-anchor": "middle" }, svg);
+  }
+  text("s", { x: PLOT.right + 4, y: PLOT.bottom + 16 }, svg);
+  element("rect", { x: PLOT.left, y: PLOT.top, width: PLOT.right - PLOT.left, height: plotHeight,
+                    fill: "none", stroke: COLOURS.axis, "stroke-width": 0.75 }, svg);
+}
+
+function legend(svg) {
+  const entries = [["speed", "speed"], ["gauge", "gauge"], ["push", "pushing frames"], ["frame", "the slider's frame"]];
+  let x = PLOT.left + 70;
+  for (const [key, label] of entries) {
+    if (key === "push") {
+      element("rect", { x, y: 6, width: 18, height: 10, fill: COLOURS.push }, svg);
+    } else {
+      element("line", { x1: x, x2: x + 18, y1: 11, y2: 11, stroke: COLOURS[key], "stroke-width": 2,
+                        "stroke-dasharray": key === "frame" ? "3 2" : "" }, svg);
+    }
+    text(label, { x: x + 22, y: 15 }, svg);
+    x += 36 + label.length * 6;
+  }
+}
+
+// The chart of a drive: speed and gauge over time with the pushing frames shaded, axes with
+// units, a legend and a marker at the slider's frame. The slider keeps its frame when it can.
 export function drawDrive(drive, svg, slider) {
   const frames = drive.frames;
   svg.replaceChildren();
   svg.setAttribute("viewBox", `0 0 ${WIDTH} ${HEIGHT}`);
-  const topSpeed = Math.max(1, ...frames.map((frame) => frame.speed));
-  const x = (index) => (index / Math.max(1, frames.length - 1)) * WIDTH;
-  frames.forEach((frame, index) => {
+  // The speed axis ends on a round tick above the top speed.
+  const fastest = Math.max(1, ...frames.map((frame) => frame.speed));
+  const topSpeed = tickStep(fastest, 4) * Math.ceil(fastest / tickStep(fastest, 4));
+  const seconds = Math.max(frames.at(-1)?.seconds ?? 1, 1e-3);
+  const plotHeight = PLOT.bottom - PLOT.top;
+  const x = (frame) => PLOT.left + (frame.seconds / seconds) * (PLOT.right - PLOT.left);
+  const frameWidth = Math.max(1, (PLOT.right - PLOT.left) / Math.max(1, frames.length));
+  for (const frame of frames) {
     if (frame.force !== null) {
-      element("rect", { x: x(index), y: 0, width: Math.max(1, WIDTH / frames.length), height: HEIGHT,
-                        fill: "#fde3cf" }, svg);
+      element("rect", { x: x(frame) - frameWidth, y: PLOT.top, width: frameWidth + 0.5, height: plotHeight,
+                        fill: COLOURS.push }, svg);
     }
-  });
-  const line = (value, colour, name) => {
-    const points = frames.map((frame, index) => [x(index), value(frame)])
+  }
+  axes(svg, frames, topSpeed, seconds);
+  const line = (value, name) => {
+    const points = frames.map((frame) => [x(frame), value(frame)])
       .filter(([, y]) => y !== null).map(([px, y]) => `${px.toFixed(1)},${y.toFixed(1)}`);
-    element("polyline", { points: points.join(" "), fill: "none", stroke: colour, "stroke-width": 1.5,
+    element("polyline", { points: points.join(" "), fill: "none", stroke: COLOURS[name], "stroke-width": 1.5,
                           class: name }, svg);
   };
-  line((frame) => HEIGHT - (frame.speed / topSpeed) * (HEIGHT - 10), "#2a5599", "speed");
-  line((frame) => (frame.gauge === null ? null : HEIGHT - (frame.gauge / 100) * (HEIGHT - 10)),
-       "#1a8a3a", "gauge");
+  line((frame) => PLOT.bottom - (frame.speed / topSpeed) * plotHeight, "speed");
+  line((frame) => (frame.gauge === null ? null : PLOT.bottom - (frame.gauge / 100) * plotHeight), "gauge");
+  legend(svg);
+  element("line", { y1: PLOT.top, y2: PLOT.bottom, stroke: COLOURS.frame, "stroke-width": 1.5,
+                    "stroke-dasharray": "3 2", class: "frame-marker" }, svg);
+  svg.dataset.seconds = seconds;
+  const kept = Number(slider.value);
   slider.min = 1;
   slider.max = frames.length;
-  slider.value = 1;
+  slider.value = Math.min(Math.max(1, kept), frames.length);
+}
+
+function markFrame(svg, frame) {
+  const marker = svg.querySelector(".frame-marker");
+  if (!marker) return;
+  const x = PLOT.left + (frame.seconds / Number(svg.dataset.seconds)) * (PLOT.right - PLOT.left);
+  marker.setAttribute("x1", x);
+  marker.setAttribute("x2", x);
+}
+
+// Plays the drive from the slider's frame at the drive's own pace; the button pauses it again.
+export function player(button, slider, show) {
+  let timer = null;
+  const stop = () => {
+    clearInterval(timer);
+    timer = null;
+    button.textContent = "Play";
+    button.setAttribute("aria-label", "Play the drive");
+  };
+  button.addEventListener("click", () => {
+    if (timer !== null) return stop();
+    if (Number(slider.value) >= Number(slider.max)) slider.value = slider.min;
+    button.textContent = "Pause";
+    button.setAttribute("aria-label", "Pause the drive");
+    timer = setInterval(() => {
+      if (Number(slider.value) >= Number(slider.max)) return stop();
+      slider.value = Number(slider.value) + 1;
+      show();
+    }, FRAME_MS);
+    return undefined;
+  });
 }
 
 // The screen's lower left, where the gauge sits, as the simulator's gauge picture enlarges it.
@@ -76,12 +174,13 @@ function drawGauge(drawn, svg, notes) {
 }
 
 // The frame's readout and the gauge as the host draws it.
-export function showFrame(drive, number, readout, gauge, notes) {
+export function showFrame(drive, number, readout, gauge, notes, chart) {
   const frame = drive.frames[number - 1];
   if (!frame) return;
+  markFrame(chart, frame);
   const level = frame.gauge === null ? "not shown" : `${frame.gauge.toFixed(1)} (${frame.display})`;
   readout.textContent = [
-    `frame ${frame.frame} · ${frame.seconds.toFixed(2)} s · speed ${frame.speed.toFixed(1)} m/s · ` +
+    `frame ${frame.frame} · ${frame.seconds.toFixed(2)} s · speed ${frame.speed.toFixed(1)} m/s (${(frame.speed * KMH_PER_MPS).toFixed(0)} km/h) · ` +
       `gauge ${level}${frame.force !== null ? " · BOOST" : ""}` +
       ` · flames ${frame.flames} · bursts ${frame.bursts} · puffs ${frame.puffs}`,
     ...frame.events,

@@ -6,7 +6,7 @@
 // re-runs what depends on it; a view that could not follow says so.
 import { engines, RequestFailed } from "./engine.js";
 import { drawExhaust } from "./exhaust_view.js";
-import { drawDrive, showFrame } from "./drive_view.js";
+import { drawDrive, player, showFrame } from "./drive_view.js";
 import { History, keepWork, keptWork, sameBytes } from "./work.js";
 
 const inlined = JSON.parse(document.getElementById("page-data").textContent);
@@ -31,7 +31,7 @@ const page = {
   scenario: null,  // the opened scenario: { text, file, files }; null for the built-in drive
   presetModels: [],
   driveTimer: null,
-  dragExtent: null,  // the region the views keep while a point is dragged
+  dragFrame: null,  // what the views keep while a point is dragged (exhaust_view.js)
 };
 
 // Every change waits for the one before it, so answers arrive in the order of the edits.
@@ -181,7 +181,7 @@ function fillSlotEditor() {
 
 function drawExhaustAnswer() {
   page.topView = drawExhaust(page.exhaust, $("view-above"), $("view-right"), $("effect-list"),
-                             page.dragExtent);
+                             page.dragFrame);
 }
 
 function drawExhaustFrom(chosen) {
@@ -245,7 +245,8 @@ async function runDrive() {
 }
 
 function showCurrentFrame() {
-  showFrame(page.drive, Number($("frame-slider").value), $("frame-readout"), $("gauge-view"), $("gauge-notes"));
+  showFrame(page.drive, Number($("frame-slider").value), $("frame-readout"), $("gauge-view"), $("gauge-notes"),
+            $("drive-chart"));
 }
 
 // The models to choose from: the preset table's, by hash, and the custom slots' by name.
@@ -380,7 +381,7 @@ function startDrag(event) {
   if (!effect) return;
   const svg = $("view-above");
   const kind = `drag ${drags += 1}`;
-  page.dragExtent = page.topView.extent;
+  page.dragFrame = page.topView.frame;
   svg.setPointerCapture(event.pointerId);
   let pending = null;
   const move = (moved) => {
@@ -400,7 +401,7 @@ function startDrag(event) {
     svg.removeEventListener("pointermove", move);
     svg.removeEventListener("pointerup", end);
     queued(() => {
-      page.dragExtent = null;
+      page.dragFrame = null;
       drawExhaustAnswer();
     });
   };
@@ -525,6 +526,7 @@ function wire() {
     return openScenario({ text: new TextDecoder().decode(found[1]), file: found[0] }, files);
   }));
   $("frame-slider").addEventListener("input", showCurrentFrame);
+  player($("play"), $("frame-slider"), showCurrentFrame);
 }
 
 async function undo() {

@@ -114,8 +114,8 @@ std::array<PlacedEmitter, 2> DimensionFallbackEmitters(ModelHash model) {
   GetModelDimensions(model, &minimum, &maximum);
   const float y = static_cast<float>(static_cast<double>(minimum.y) + kFallbackInset);
   return {{
-      {{kFallbackSideOffset, y, kFallbackHeight, 0.0f, 0.0f, 0.0f}, {0, 1}},
-      {{-kFallbackSideOffset, y, kFallbackHeight, 0.0f, 0.0f, 0.0f}, {0, 4}},
+      {{kFallbackSideOffset, y, kFallbackHeight, 0.0f, 0.0f, 0.0f}, kFallbackRightSlot},
+      {{-kFallbackSideOffset, y, kFallbackHeight, 0.0f, 0.0f, 0.0f}, kFallbackLeftSlot},
   }};
 }
 

@@ -140,5 +140,8 @@ bool WalkPresetRows(ModelHash model, EffectFamily family, Visit visit) {
   return matched;
 }
 
+// The fallback pair's handle slots: emitter 1 on the right, emitter 4 on the left.
+inline constexpr HandleSlot kFallbackRightSlot{0, 1};
+inline constexpr HandleSlot kFallbackLeftSlot{0, 4};
 // The two emitters placed from the model's bounding box, 0.2 inside its rear face.
 std::array<PlacedEmitter, 2> DimensionFallbackEmitters(ModelHash model);

@@ -69,8 +69,9 @@ void Fill(NativeContext& context, Args... args) {
 
 // The hook rewrites the call instruction that reaches it into a direct call of the first native
 // it served, so every native needs a call instruction of its own: the hash is a template argument
-// and the call is forced inline into each typed wrapper, never shared through a helper that takes
-// the hash as a variable, whatever the optimiser would otherwise decide.
+// and the call is forced inline into each typed wrapper, itself never inlined (natives.cpp). This
+// is the plug-in's one call of SpeedyInvoke; a helper that took the hash as a variable would give
+// natives a shared call instruction, and a test refuses any other.
 template <std::uint32_t kHash, typename... Args>
 [[gnu::always_inline]] inline NativeSlot ByHash(Args... args) {
   NativeContext context;

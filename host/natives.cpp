@@ -1,4 +1,8 @@
 // One thin wrapper per host native: its hash, its arguments in slot order, its result type.
+// The hook rewrites the call instruction that reaches it into a direct call of the native it
+// served, so each wrapper is a function of its own that no caller may inline (noinline, and no
+// link-time optimisation of the plug-in): its one call of the hook carries its one hash whatever
+// code calls it, and two wrappers' calls can never be merged into one instruction.
 #include "host/natives.h"
 
 #include "host/native_call.h"
@@ -10,177 +14,185 @@ using native_call::AsInt;
 using native_call::AsUnsigned;
 using native_call::ByHash;
 
-std::int32_t GetPlayerIndex() {
+[[gnu::noinline]] std::int32_t GetPlayerIndex() {
   return AsInt(ByHash<0x1CC648EA>());
 }
-std::int32_t GetPlayerId(std::int32_t playerIndex) {
+[[gnu::noinline]] std::int32_t GetPlayerId(std::int32_t playerIndex) {
   return AsInt(ByHash<0x8035E327>(playerIndex));
 }
-void GetPlayerCharacter(std::int32_t playerId, Handle* character) {
+[[gnu::noinline]] void GetPlayerCharacter(std::int32_t playerId, Handle* character) {
   ByHash<0x6B86410E>(playerId, character);
 }
-bool IsCharacterInAnyVehicle(Handle character) {
+[[gnu::noinline]] bool IsCharacterInAnyVehicle(Handle character) {
   return AsBool(ByHash<0x74C3E7A5>(character));
 }
-void GetCharacterVehicle(Handle character, Handle* vehicle) {
+[[gnu::noinline]] void GetCharacterVehicle(Handle character, Handle* vehicle) {
   ByHash<0x73EA87E1>(character, vehicle);
 }
-void GetVehicleDriver(Handle vehicle, Handle* driver) {
+[[gnu::noinline]] void GetVehicleDriver(Handle vehicle, Handle* driver) {
   ByHash<0xA73CE2DA>(vehicle, driver);
 }
-bool DoesVehicleExist(Handle vehicle) {
+[[gnu::noinline]] bool DoesVehicleExist(Handle vehicle) {
   return AsBool(ByHash<0x8737CC23>(vehicle));
 }
-void GetVehicleSpeed(Handle vehicle, float* speed) {
+[[gnu::noinline]] void GetVehicleSpeed(Handle vehicle, float* speed) {
   ByHash<0xF2A1769D>(vehicle, speed);
 }
-void GetVehicleModel(Handle vehicle, ModelHash* model) {
+[[gnu::noinline]] void GetVehicleModel(Handle vehicle, ModelHash* model) {
   ByHash<0xBFD2172A>(vehicle, model);
 }
-void GetVehicleCoordinates(Handle vehicle, float* x, float* y, float* z) {
+[[gnu::noinline]] void GetVehicleCoordinates(Handle vehicle, float* x, float* y, float* z) {
   ByHash<0x6D72044F>(vehicle, x, y, z);
 }
-std::uint8_t IsVehicleExtraOn(Handle vehicle, std::int32_t extra) {
+[[gnu::noinline]] std::uint8_t IsVehicleExtraOn(Handle vehicle, std::int32_t extra) {
   return static_cast<std::uint8_t>(ByHash<0x042098B5>(vehicle, extra) & 0xFFu);
 }
-bool IsVehicleBoostBlocked(Handle vehicle) {
+[[gnu::noinline]] bool IsVehicleBoostBlocked(Handle vehicle) {
   return AsBool(ByHash<0xE6A991DF>(vehicle));
 }
-bool IsVehicleBoostReady(Handle vehicle) {
+[[gnu::noinline]] bool IsVehicleBoostReady(Handle vehicle) {
   return AsBool(ByHash<0x10089F8E>(vehicle));
 }
-void ApplyForceToVehicle(Handle vehicle, std::int32_t forceType, float x, float y, float z,
-                         float offsetX, float offsetY, float offsetZ, std::int32_t component,
-                         std::int32_t isLocal, std::int32_t ignoreUpVector, std::int32_t isForce) {
+[[gnu::noinline]] void ApplyForceToVehicle(Handle vehicle, std::int32_t forceType, float x, float y,
+                                           float z, float offsetX, float offsetY, float offsetZ,
+                                           std::int32_t component, std::int32_t isLocal,
+                                           std::int32_t ignoreUpVector, std::int32_t isForce) {
   ByHash<0x3343A65B>(vehicle, forceType, x, y, z, offsetX, offsetY, offsetZ, component, isLocal,
                      ignoreUpVector, isForce);
 }
 
-bool IsModelClassA(ModelHash model) {
+[[gnu::noinline]] bool IsModelClassA(ModelHash model) {
   return AsBool(ByHash<0x10F6085C>(model));
 }
-bool IsModelClassB(ModelHash model) {
+[[gnu::noinline]] bool IsModelClassB(ModelHash model) {
   return AsBool(ByHash<0x8AF7F568>(model));
 }
-bool IsModelClassC(ModelHash model) {
+[[gnu::noinline]] bool IsModelClassC(ModelHash model) {
   return AsBool(ByHash<0x7E702CDD>(model));
 }
-void GetModelDimensions(ModelHash model, Vector3* minimum, Vector3* maximum) {
+[[gnu::noinline]] void GetModelDimensions(ModelHash model, Vector3* minimum, Vector3* maximum) {
   ByHash<0x91ABB8E0>(model, minimum, maximum);
 }
-ModelHash GetModelHashFromName(const char* name) {
+[[gnu::noinline]] ModelHash GetModelHashFromName(const char* name) {
   return AsUnsigned(ByHash<0x98EFF6F1>(name));
 }
 
-std::int32_t GetCurrentEpisode() {
+[[gnu::noinline]] std::int32_t GetCurrentEpisode() {
   return AsInt(ByHash<0x0ECE0B08>());
 }
-bool IsScriptRunning(const char* scriptName) {
+[[gnu::noinline]] bool IsScriptRunning(const char* scriptName) {
   return AsUnsigned(ByHash<0xB5A5F10C>(scriptName)) != 0;
 }
-void SetHostSwitch(bool on) {
+[[gnu::noinline]] void SetHostSwitch(bool on) {
   ByHash<0x063C4508>(on);
 }
-bool IsControlPressed(std::int32_t pad, std::int32_t control) {
+[[gnu::noinline]] bool IsControlPressed(std::int32_t pad, std::int32_t control) {
   return AsBool(ByHash<0x517A4384>(pad, control));
 }
-void ResetTimer(std::int32_t value) {
+[[gnu::noinline]] void ResetTimer(std::int32_t value) {
   ByHash<0x35785333>(value);
 }
-std::uint32_t ReadTimer() {
+[[gnu::noinline]] std::uint32_t ReadTimer() {
   return AsUnsigned(ByHash<0x45C8C188>());
 }
-void ShowMessage(const char* textEntry, const char* text, std::int32_t milliseconds,
-                 std::int32_t flag) {
+[[gnu::noinline]] void ShowMessage(const char* textEntry, const char* text,
+                                   std::int32_t milliseconds, std::int32_t flag) {
   ByHash<0x40D7612D>(textEntry, text, milliseconds, flag);
 }
 
-Handle StartEffectOnVehicle(const char* effectName, Handle vehicle, float x, float y, float z,
-                            float rx, float ry, float rz, float scale) {
+[[gnu::noinline]] Handle StartEffectOnVehicle(const char* effectName, Handle vehicle, float x,
+                                              float y, float z, float rx, float ry, float rz,
+                                              float scale) {
   return AsInt(ByHash<0x7475356F>(effectName, vehicle, x, y, z, rx, ry, rz, scale));
 }
-void TriggerEffectOnVehicle(const char* effectName, Handle vehicle, float x, float y, float z,
-                            float rx, float ry, float rz, float scale) {
+[[gnu::noinline]] void TriggerEffectOnVehicle(const char* effectName, Handle vehicle, float x,
+                                              float y, float z, float rx, float ry, float rz,
+                                              float scale) {
   ByHash<0x6337D904>(effectName, vehicle, x, y, z, rx, ry, rz, scale);
 }
-void StopEffect(Handle effect) {
+[[gnu::noinline]] void StopEffect(Handle effect) {
   ByHash<0x53C54911>(effect);
 }
 
-void GetGameCamera(Handle* camera) {
+[[gnu::noinline]] void GetGameCamera(Handle* camera) {
   ByHash<0xEF15C9C4>(camera);
 }
-bool IsCameraActive(Handle camera) {
+[[gnu::noinline]] bool IsCameraActive(Handle camera) {
   return AsBool(ByHash<0x1EF89DC0>(camera));
 }
-void GetCameraPosition(Handle camera, float* x, float* y, float* z) {
+[[gnu::noinline]] void GetCameraPosition(Handle camera, float* x, float* y, float* z) {
   ByHash<0x66B9A87E>(camera, x, y, z);
 }
-void GetDistanceBetweenPoints(float x1, float y1, float z1, float x2, float y2, float z2,
-                              float* distance) {
+[[gnu::noinline]] void GetDistanceBetweenPoints(float x1, float y1, float z1, float x2, float y2,
+                                                float z2, float* distance) {
   ByHash<0x9032AA79>(x1, y1, z1, x2, y2, z2, distance);
 }
-void ShakeCamera(Handle camera, std::int32_t axis, std::int32_t mode, std::int32_t duration,
-                 float frequency, float strength, float range) {
+[[gnu::noinline]] void ShakeCamera(Handle camera, std::int32_t axis, std::int32_t mode,
+                                   std::int32_t duration, float frequency, float strength,
+                                   float range) {
   ByHash<0xC7CEC33F>(camera, axis, mode, duration, frequency, strength, range);
 }
 
-Handle LoadTextureDictionary(const char* path) {
+[[gnu::noinline]] Handle LoadTextureDictionary(const char* path) {
   return AsInt(ByHash<0x53AC9059>(path));
 }
-Handle GetTextureFromDictionary(Handle dictionary, const char* textureName) {
+[[gnu::noinline]] Handle GetTextureFromDictionary(Handle dictionary, const char* textureName) {
   return AsInt(ByHash<0x6DC9C895>(dictionary, textureName));
 }
-void ReleaseTexture(Handle texture) {
+[[gnu::noinline]] void ReleaseTexture(Handle texture) {
   ByHash<0xDB7643AC>(texture);
 }
-void RemoveTextureDictionary(Handle dictionary) {
+[[gnu::noinline]] void RemoveTextureDictionary(Handle dictionary) {
   ByHash<0x87A1CC5B>(dictionary);
 }
-bool IsWidescreen() {
+[[gnu::noinline]] bool IsWidescreen() {
   return AsBool(ByHash<0x1C340359>());
 }
-float AbsoluteValue(float value) {
+[[gnu::noinline]] float AbsoluteValue(float value) {
   return AsFloat(ByHash<0xAF6F6E0B>(value));
 }
-void DrawSprite(Handle texture, float x, float y, float width, float height, float rotation,
-                std::int32_t red, std::int32_t green, std::int32_t blue, std::int32_t alpha) {
+[[gnu::noinline]] void DrawSprite(Handle texture, float x, float y, float width, float height,
+                                  float rotation, std::int32_t red, std::int32_t green,
+                                  std::int32_t blue, std::int32_t alpha) {
   ByHash<0x1FEC16B0>(texture, x, y, width, height, rotation, red, green, blue, alpha);
 }
-void DrawRect(float x, float y, float width, float height, std::int32_t red, std::int32_t green,
-              std::int32_t blue, std::int32_t alpha) {
+[[gnu::noinline]] void DrawRect(float x, float y, float width, float height, std::int32_t red,
+                                std::int32_t green, std::int32_t blue, std::int32_t alpha) {
   ByHash<0xDD2BFC77>(x, y, width, height, red, green, blue, alpha);
 }
 #if !NITRO_LEGACY_BUILD
-void DrawSpriteUV(Handle texture, float x, float y, float width, float height, float left,
-                  float top, float right, float bottom, float rotation, std::int32_t red,
-                  std::int32_t green, std::int32_t blue, std::int32_t alpha) {
+[[gnu::noinline]] void DrawSpriteUV(Handle texture, float x, float y, float width, float height,
+                                    float left, float top, float right, float bottom,
+                                    float rotation, std::int32_t red, std::int32_t green,
+                                    std::int32_t blue, std::int32_t alpha) {
   native_call::ByAlternateHash(0x2D1D17C9, texture, x, y, width, height, left, top, right, bottom,
                                rotation, red, green, blue, alpha);
 }
 #endif
-void SetTextScale(float width, float height) {
+[[gnu::noinline]] void SetTextScale(float width, float height) {
   ByHash<0xB6E15B23>(width, height);
 }
-void DisplayTextWithString(float x, float y, const char* textEntry, const char* text) {
+[[gnu::noinline]] void DisplayTextWithString(float x, float y, const char* textEntry,
+                                             const char* text) {
   ByHash<0x247F4D85>(x, y, textEntry, text);
 }
 
-bool RequestAudioBank(const char* bankName) {
+[[gnu::noinline]] bool RequestAudioBank(const char* bankName) {
   return AsBool(ByHash<0x916E37CA>(bankName));
 }
-void ReleaseAudioBank() {
+[[gnu::noinline]] void ReleaseAudioBank() {
   ByHash<0x4E92CC7A>();
 }
-std::int32_t GetSoundId() {
+[[gnu::noinline]] std::int32_t GetSoundId() {
   return AsInt(ByHash<0x6AE0AD56>());
 }
-void PlaySoundFromVehicle(std::int32_t soundId, const char* soundName, Handle vehicle) {
+[[gnu::noinline]] void PlaySoundFromVehicle(std::int32_t soundId, const char* soundName,
+                                            Handle vehicle) {
   ByHash<0x8A5F9685>(soundId, soundName, vehicle);
 }
-void StopSound(std::int32_t soundId) {
+[[gnu::noinline]] void StopSound(std::int32_t soundId) {
   ByHash<0xCD7F4030>(soundId);
 }
-void ReleaseSoundId(std::int32_t soundId) {
+[[gnu::noinline]] void ReleaseSoundId(std::int32_t soundId) {
   ByHash<0x9C080899>(soundId);
 }

@@ -1,6 +1,7 @@
 // The host natives the plug-in uses, one typed operation each. Every operation carries its hash
-// once and goes through the single call path of native_call.h; nothing here interprets what the
-// host answers beyond its type. Handles are signed 32-bit, 0 meaning none.
+// once and is an out-of-line function with a call instruction of the hook's of its own, which
+// serves that native alone (natives.cpp says why); nothing here interprets what the host answers
+// beyond its type. Handles are signed 32-bit, 0 meaning none.
 #pragma once
 
 #include <cstdint>

@@ -1,10 +1,11 @@
 // The game's natives that the plug-in calls, as the platform lays them out: hash, name, the
 // kinds of the argument slots in slot order and the kind of the result. This table is the
-// platform's, written down from its own documentation and kept apart from the plug-in's wrappers,
+// platform's, written down from its own documentation rather than from the plug-in's wrappers,
 // so a wrapper that disagrees with it shows: the host decodes, answers and checks every call by
-// this table and reports any other hash loudly, the native layout test compares every wrapper
-// with it row by row, and the test of the hook's call sites finds exactly its hashes in the
-// shipped plug-ins.
+// this table and reports any other hash loudly, and the native layout test compares every
+// wrapper with it row by row. Which natives it lists follows the plug-in, though: the test of
+// the hook's call sites finds exactly its hashes in the built plug-ins, so a native the plug-in
+// starts or stops calling is added or removed here.
 #pragma once
 
 #include <cstdint>

@@ -23,10 +23,6 @@ constexpr float kFallbackInset = 0.2f;
 constexpr float kFallbackX = 0.05f;
 constexpr float kFallbackZ = -0.2f;
 constexpr float kSamePlace = 1e-4f;
-// The plug-in's numbers for the fallback pair: emitter 1 on the right, emitter 4 on the left.
-constexpr int kFallbackRightNumber = 1;
-constexpr int kFallbackLeftNumber = 4;
-
 bool Near(float a, float b) {
   return std::fabs(a - b) < kSamePlace;
 }
@@ -277,7 +273,7 @@ void FrameObserver::NameSource(PlacedEffect& effect) {
                         Near(effect.offset.y, fallbackY) && Near(effect.offset.z, kFallbackZ);
   effect.source = fallback ? "fallback" : "hard-coded";
   if (fallback) {
-    effect.number = effect.offset.x > 0 ? kFallbackRightNumber : kFallbackLeftNumber;
+    effect.number = (effect.offset.x > 0 ? kFallbackRightSlot : kFallbackLeftSlot).index;
   } else {
     effect.number = BuiltInNumber(effect.offset);
   }

@@ -38,8 +38,10 @@ struct PlacedEffect {
   EffectFamily family = EffectFamily::Other;
   std::string source;  // "preset", "custom slot N", "hard-coded" or "fallback"
   // The emitter as the plug-in numbers it: its index for preset rows and custom slots, 1 and 4
-  // for the fallback pair, 1 to 3 for the extra-switched model and 1 and 2 for the override
-  // model's pair; 0 for a place that is no source of the plug-in's.
+  // for the fallback pair and 1 and 2 for the override model's pair; for the extra-switched
+  // model 1 to 3 in the order of its places (the one for extra 1, then the pair for extra 2),
+  // which is not the handle slot (flames keep them in (6,1), (7,1), (7,2), bursts in (6,1) to
+  // (6,3)); 0 for a place that is no source of the plug-in's.
   int number = 0;
   int requiredExtra = 0;  // preset rows: the vehicle extra the row needs, 0 for none
   sim::Vec3 offset;

@@ -376,19 +376,21 @@ TEST(NativeLayout, TheHostAnswersABooleanInTheLowByteAlone) {
 }
 
 // One call instruction of the hook for whatever native it is asked, as a shared helper would be.
-[[gnu::noipa]] void CallTheHookFromOneSite(std::uint32_t hash) {
+// It is reached through a volatile pointer, so no compiler can inline it or copy it per hash.
+void CallTheHookFromOneSite(std::uint32_t hash) {
   NativeContext record;
   native_call::Prepare(record, 0);
   NativeInvoke::SpeedyInvoke(&record, hash);
 }
+void (*volatile const callTheHookFromOneSite)(std::uint32_t) = &CallTheHookFromOneSite;
 
 // The hook binds a call instruction to the first native it served, so the host reports a site
 // that carries a second hash, once, naming both.
 TEST(NativeLayout, TheHostReportsACallSiteThatCarriesTwoHashes) {
   sim::SimHost host;
   for (int round = 0; round < 2; ++round) {
-    CallTheHookFromOneSite(0x1CC648EA);  // GetPlayerIndex
-    CallTheHookFromOneSite(0x0ECE0B08);  // GetCurrentEpisode
+    callTheHookFromOneSite(0x1CC648EA);  // GetPlayerIndex
+    callTheHookFromOneSite(0x0ECE0B08);  // GetCurrentEpisode
   }
   EXPECT_EQ(host.Anomalies(),
             std::vector<std::string>{"one call site carries GetPlayerIndex and GetCurrentEpisode: "

@@ -5,6 +5,7 @@
 // compiler, does it through its own declaration of the thread class.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "host/script_hook.h"
@@ -18,5 +19,14 @@ void PrepareScriptHook(const std::string& pluginPath);
 // Throws std::logic_error when the hook has another thread registered than `thread`.
 void HookRunsFrame(ScriptThread* thread);
 void HookEndsThread(ScriptThread* thread);
+
+// What the hook has done with the calls of SpeedyInvoke since it was loaded: on Windows the
+// stand-in hook rewrites each call instruction that reaches it into a direct call of the native
+// it served. On Linux, and before the hook is loaded, there is nothing to count.
+struct CallRewrites {
+  unsigned rewritten = 0;  // call instructions rewritten
+  unsigned direct = 0;     // calls that then reached a native straight through one
+};
+std::optional<CallRewrites> HookCallRewrites();
 
 }  // namespace sim

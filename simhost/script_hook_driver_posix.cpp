@@ -15,4 +15,8 @@ void HookEndsThread(ScriptThread* thread) {
   CallDestructorSlot(thread, 0);
 }
 
+std::optional<CallRewrites> HookCallRewrites() {
+  return std::nullopt;
+}
+
 }  // namespace sim

@@ -56,6 +56,7 @@ const ScriptHookHarness kHarness = {&ThreadConstructed, &ThreadNamed,  &ThreadDe
 struct StandinHook {
   decltype(&RunScriptHookFrame) runFrame = nullptr;
   decltype(&EndScriptHookThread) endThread = nullptr;
+  decltype(&CountScriptHookRewrites) countRewrites = nullptr;
 };
 StandinHook hook;
 
@@ -85,6 +86,8 @@ void PrepareScriptHook(const std::string& pluginPath) {
   HookExport<decltype(&ConnectScriptHookHarness)>(module, "ConnectScriptHookHarness")(&kHarness);
   hook.endThread = HookExport<decltype(&EndScriptHookThread)>(module, "EndScriptHookThread");
   hook.runFrame = HookExport<decltype(&RunScriptHookFrame)>(module, "RunScriptHookFrame");
+  hook.countRewrites =
+      HookExport<decltype(&CountScriptHookRewrites)>(module, "CountScriptHookRewrites");
 }
 
 void HookRunsFrame(ScriptThread* thread) {
@@ -95,6 +98,13 @@ void HookRunsFrame(ScriptThread* thread) {
 void HookEndsThread(ScriptThread* thread) {
   if (hook.endThread == nullptr) throw std::logic_error("the script hook is not loaded");
   CheckDriven(hook.endThread(), thread);
+}
+
+std::optional<CallRewrites> HookCallRewrites() {
+  if (hook.countRewrites == nullptr) return std::nullopt;
+  CallRewrites counts;
+  hook.countRewrites(&counts.rewritten, &counts.direct);
+  return counts;
 }
 
 }  // namespace sim

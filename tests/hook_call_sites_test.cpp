@@ -1,12 +1,15 @@
 // The script hook rewrites each call instruction that reaches SpeedyInvoke into a direct call of
-// the first native it served. This test reads the shipped Windows plug-ins, and natives.cpp built
-// alone at every optimisation level, as the hook would meet them: every call of SpeedyInvoke must
-// be `call dword ptr [import slot]` with one constant hash pushed for it, and the hashes must be
-// exactly the natives the simulated host knows by hash.
+// the first native it served. This test reads the Windows plug-ins as built (stripped, and with
+// their symbols), as shipped in the release zip, and natives.cpp built alone at every
+// optimisation level, as the hook would meet them: every call of SpeedyInvoke must be
+// `call dword ptr [import slot]` with one constant hash pushed for it, and the hashes must be
+// exactly the natives the simulated host knows by hash. A hand-made library whose hash is stored
+// before a join point shows that the reading refuses one, in both of objdump's formats.
 //
-// Usage: hook_call_sites_test OBJDUMP CMAKE RELEASE_ZIP PROBE_DLL...
+// Usage: hook_call_sites_test OBJDUMP [--cmake=CMAKE --zip=RELEASE_ZIP] [--fixture=DLL]... FILE...
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -18,6 +21,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "simhost/native_catalogue.h"
@@ -27,7 +31,8 @@ namespace {
 std::string objdump;
 std::string cmake;
 std::filesystem::path releaseZip;
-std::vector<std::filesystem::path> probes;
+std::vector<std::filesystem::path> builtFiles;
+std::vector<std::filesystem::path> fixtures;
 
 std::string RunCommand(const std::string& command) {
   std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), &pclose);
@@ -68,8 +73,10 @@ std::vector<Instruction> ParseDisassembly(const std::string& text) {
 }
 
 // Where a jump or call of the code lands: a call site's hash must be set on the way from there.
+// objdump writes a target as `0x67b4251b` in a stripped file and as `67b4251b <_Site+0xb>` where
+// it has symbols.
 std::set<std::uint32_t> BranchTargets(const std::vector<Instruction>& code) {
-  static const std::regex target(R"(^0x([0-9a-f]+)$)");
+  static const std::regex target(R"(^(?:0x)?([0-9a-f]+)(?: <[^>]*>)?$)");
   std::set<std::uint32_t> targets;
   std::smatch match;
   for (const Instruction& instruction : code) {
@@ -248,9 +255,28 @@ void ExpectOneConstantHashPerCall(const std::filesystem::path& file) {
   }
 }
 
+// The plug-ins as built, stripped as shipped and with their symbols, and natives.cpp built alone
+// at every optimisation level a Windows build allows: whatever the optimiser inlines or keeps
+// apart, each native keeps a call instruction of its own.
+class BuiltFile : public testing::TestWithParam<std::filesystem::path> {};
+
+TEST_P(BuiltFile, EveryCallOfTheHookCarriesItsOwnConstantHash) {
+  ExpectOneConstantHashPerCall(GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(PluginsAndNatives, BuiltFile, testing::ValuesIn(builtFiles),
+                         [](const auto& file) {
+                           std::string name = file.param.parent_path().filename().string() + "_" +
+                                              file.param.stem().string();
+                           std::erase_if(name, [](char c) { return !std::isalnum(c); });
+                           return name;
+                         });
+
+// The files in the release zip, which is built with the preview page.
 class ShippedPlugin : public testing::TestWithParam<const char*> {};
 
 TEST_P(ShippedPlugin, EveryCallOfTheHookCarriesItsOwnConstantHash) {
+  if (releaseZip.empty()) GTEST_SKIP() << "no release zip given";
   std::string folder =
       (std::filesystem::temp_directory_path() / "nitro-call-sites-XXXXXX").string();
   ASSERT_NE(mkdtemp(folder.data()), nullptr);
@@ -270,11 +296,17 @@ TEST_P(ShippedPlugin, EveryCallOfTheHookCarriesItsOwnConstantHash) {
 INSTANTIATE_TEST_SUITE_P(BothBuilds, ShippedPlugin, testing::Values("nitro.asi", "boostlegacy.asi"),
                          [](const auto& plugin) { return std::string(plugin.param).substr(0, 5); });
 
-// The typed wrappers alone, built at every optimisation level: whatever the optimiser inlines or
-// keeps apart, each native keeps a call instruction of its own.
-TEST(NativesAtEveryOptimisationLevel, EveryCallOfTheHookCarriesItsOwnConstantHash) {
-  ASSERT_FALSE(probes.empty());
-  for (const auto& probe : probes) ExpectOneConstantHashPerCall(probe);
+// A library made by hand with the shape a merged call gives: two paths store different hashes
+// and join just before one call of the hook. Read stripped and with its symbols, the call must be
+// found and its hash refused.
+TEST(CallSiteFixture, AHashStoredBeforeAJoinIsRefusedInBothFormats) {
+  ASSERT_FALSE(fixtures.empty());
+  for (const auto& fixture : fixtures) {
+    SCOPED_TRACE(fixture.string());
+    const Findings findings = ReadPluginFile(fixture);
+    ASSERT_EQ(findings.calls.size(), 1u);
+    EXPECT_EQ(findings.calls[0].problem, "the hash is set before a branch target");
+  }
 }
 
 // The reading itself, on code of the shape a shared helper gives: the hash comes from a register.
@@ -298,11 +330,18 @@ TEST(CallSiteReading, AHashFromARegisterOrAcrossABranchIsNotTheCallsOwn) {
        " 10:\t89 44 24 04\tmov    %eax,0x4(%esp)\n"
        " 14:\tff 15 c4 71 31 70\tcall   *0x703171c4\n",
        std::nullopt},
-      {"a constant stored before a branch target",
+      {"a constant stored before a branch target, in a stripped file",
        " 10:\tc7 44 24 04 ea 48 c6 1c\tmovl   $0x1cc648ea,0x4(%esp)\n"
        " 18:\t89 1c 24\tmov    %ebx,(%esp)\n"
        " 1b:\tff 15 c4 71 31 70\tcall   *0x703171c4\n"
        " 21:\teb ed\tjmp    0x18\n",
+       std::nullopt},
+      {"a constant stored before a branch target, in a file with symbols",
+       "00000010 <_SharedSite>:\n"
+       " 10:\tc7 44 24 04 ea 48 c6 1c\tmovl   $0x1cc648ea,0x4(%esp)\n"
+       " 18:\t89 1c 24\tmov    %ebx,(%esp)\n"
+       " 1b:\tff 15 c4 71 31 70\tcall   *0x703171c4\n"
+       " 21:\teb ed\tjmp    18 <_SharedSite+0x8>\n",
        std::nullopt},
   };
   for (const auto& row : cases) {
@@ -322,14 +361,28 @@ TEST(CallSiteReading, AHashFromARegisterOrAcrossABranchIsNotTheCallsOwn) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The files are read before GoogleTest makes the tests over them.
+  for (int index = 1; index < argc; ++index) {
+    const std::string_view argument = argv[index];
+    if (argument.starts_with("--gtest")) continue;
+    if (argument.starts_with("--cmake=")) {
+      cmake = argument.substr(8);
+    } else if (argument.starts_with("--zip=")) {
+      releaseZip = std::filesystem::absolute(argument.substr(6));
+    } else if (argument.starts_with("--fixture=")) {
+      fixtures.emplace_back(argument.substr(10));
+    } else if (objdump.empty()) {
+      objdump = argument;
+    } else {
+      builtFiles.emplace_back(argument);
+    }
+  }
   testing::InitGoogleTest(&argc, argv);
-  if (argc < 4) {
-    std::fprintf(stderr, "usage: %s OBJDUMP CMAKE RELEASE_ZIP PROBE_DLL...\n", argv[0]);
+  if (objdump.empty()) {
+    std::fprintf(stderr,
+                 "usage: %s OBJDUMP [--cmake=CMAKE --zip=RELEASE_ZIP] [--fixture=DLL]... FILE...\n",
+                 argv[0]);
     return 2;
   }
-  objdump = argv[1];
-  cmake = argv[2];
-  releaseZip = std::filesystem::absolute(argv[3]);
-  probes.assign(argv + 4, argv + argc);
   return RUN_ALL_TESTS();
 }

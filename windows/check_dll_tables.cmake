@@ -25,7 +25,8 @@ set(LEGACY_HOOK_IMPORTS
   "?SpeedyInvoke@NativeInvoke@@CAXPAVNativeContext@@I@Z"
 )
 set(NITRO_HOOK_IMPORTS ${LEGACY_HOOK_IMPORTS} "?GetNativeAddressFromAlternateHash@Game@@SAPAXI@Z")
-set(HARNESS_PLUMBING ConnectScriptHookHarness RunScriptHookFrame EndScriptHookThread)
+set(HARNESS_PLUMBING ConnectScriptHookHarness RunScriptHookFrame EndScriptHookThread
+                     CountScriptHookRewrites)
 set(failures "")
 
 macro(fail message)

@@ -7,8 +7,11 @@
 #include <fstream>
 #include <initializer_list>
 #include <iostream>
+#include <optional>
 #include <stdexcept>
 #include <string>
+
+#include "simhost/script_hook_driver.h"
 
 namespace e2e {
 namespace {
@@ -234,16 +237,35 @@ std::span<const Scenario> Scenarios() {
 
 bool WriteScenarioTraces(sim::Build build, const std::filesystem::path& folder) {
   bool allPlayed = true;
+  sim::CallRewrites total;
   for (const Scenario& scenario : Scenarios()) {
     try {
+      const sim::CallRewrites before = sim::HookCallRewrites().value_or(sim::CallRewrites{});
       SimHost host;
       scenario.play(host, build);
       host.Unload();
       WriteTrace(host, folder / (std::string(scenario.name) + ".trace"));
+      if (const std::optional<sim::CallRewrites> after = sim::HookCallRewrites()) {
+        const unsigned rewritten = after->rewritten - before.rewritten;
+        const unsigned direct = after->direct - before.direct;
+        std::cout << scenario.name << ": the hook rewrote " << rewritten
+                  << " call instructions, and " << direct << " calls went through them\n";
+        total = {total.rewritten + rewritten, total.direct + direct};
+      }
+      if (!host.Anomalies().empty()) {
+        std::cerr << scenario.name << ": the host reported " << host.Anomalies().size()
+                  << " anomalies, the first: " << host.Anomalies().front() << '\n';
+        allPlayed = false;
+      }
     } catch (const std::exception& error) {
       std::cerr << scenario.name << ": " << error.what() << '\n';
       allPlayed = false;
     }
+  }
+  if (sim::HookCallRewrites() && (total.rewritten == 0 || total.direct == 0)) {
+    std::cerr << "the hook rewrote " << total.rewritten << " call instructions and " << total.direct
+              << " calls went through them: the plug-in's calls were not rewritten\n";
+    allPlayed = false;
   }
   return allPlayed;
 }

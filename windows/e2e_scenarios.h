@@ -20,8 +20,11 @@ struct Scenario {
 std::span<const Scenario> Scenarios();
 
 // Plays every scenario with the build and writes its trace to <folder>/<name>.trace: one call
-// per line, then the host's anomalies. Returns false, after saying why on stderr, when a
-// scenario could not be played to its end.
+// per line, then the host's anomalies. Where the hook rewrites call instructions (the stand-in
+// hook under Wine) it prints for each scenario how many it rewrote and how many calls then went
+// through them. Returns false, after saying why on stderr, when a scenario could not be played
+// to its end, when the host reported an anomaly, or when the hook rewrote no call or no call
+// went through a rewritten one.
 bool WriteScenarioTraces(sim::Build build, const std::filesystem::path& folder);
 
 }  // namespace e2e

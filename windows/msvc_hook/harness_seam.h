@@ -1,6 +1,6 @@
 // The seam between the stand-in ScriptHook.dll, built by the Microsoft-ABI compiler, and the
 // harness that plays the host, built by GCC. Their C++ ABIs differ, so the seam is plain C: a
-// table of cdecl functions that the harness hands to the hook, and three cdecl exports of the
+// table of cdecl functions that the harness hands to the hook, and four cdecl exports of the
 // hook that the harness finds by name. Threads and call records cross it as addresses; both
 // sides agree on the objects' layout, not on their C++ types.
 #pragma once
@@ -36,4 +36,8 @@ SCRIPTHOOK_HARNESS_EXPORT void* RunScriptHookFrame(void);
 // Ends the registered thread through its virtual destructor with the delete flag clear, as for a
 // thread the hook did not allocate; returns the thread, or null when none is registered.
 SCRIPTHOOK_HARNESS_EXPORT void* EndScriptHookThread(void);
+
+// How many call instructions the hook has rewritten into direct calls since it was loaded, and
+// how many calls have since reached a native through them.
+SCRIPTHOOK_HARNESS_EXPORT void CountScriptHookRewrites(unsigned* rewritten, unsigned* direct);
 }

@@ -14,6 +14,9 @@ namespace {
 
 const ScriptHookHarness* harness = nullptr;
 ScriptThread* registeredThread = nullptr;
+// What the rewriting did, so that a test can tell that it happened.
+unsigned rewrittenCalls = 0;
+unsigned directCalls = 0;
 
 using Byte = unsigned char;
 
@@ -69,6 +72,7 @@ unsigned boundCount = 0;
 [[gnu::noinline]] void RunBoundNative(NativeContext* context, u32 boundHash, u32 pushedHash,
                                       const Byte* returnAddress) {
   const Byte* callSite = returnAddress + 1;
+  ++directCalls;
   if (pushedHash != boundHash) {
     ReportFault((FaultText() << "the call at " << AddressOf(callSite - kCallLength)
                              << " was bound to native " << boundHash << " but now asks for "
@@ -122,6 +126,7 @@ void RewriteAsDirectCall(Byte* call, Entry entry) {
   call[5] = 0x90;
   VirtualProtect(call, kCallLength, protection, &protection);
   FlushInstructionCache(GetCurrentProcess(), call, kCallLength);
+  ++rewrittenCalls;
 }
 
 }  // namespace
@@ -196,4 +201,9 @@ void* RunScriptHookFrame() {
 
 void* EndScriptHookThread() {
   return ScriptHookManager::EndThread();
+}
+
+void CountScriptHookRewrites(unsigned* rewritten, unsigned* direct) {
+  *rewritten = rewrittenCalls;
+  *direct = directCalls;
 }

@@ -10,7 +10,7 @@
 //
 // The plug-in's code is linked in (one target per build) and started afresh for every input on
 // one host restarted between inputs, with the input's settings file served from memory
-// (fuzz/linked_plugin.h).
+// (linked/linked_plugin.h).
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <bit>
@@ -26,8 +26,8 @@
 #include <utility>
 
 #include "effects/preset_table.h"
-#include "fuzz/linked_plugin.h"
 #include "fuzz/plugin_watch.h"
+#include "linked/linked_plugin.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
-// The plug-in linked into a fuzz target instead of loaded as a library, so that an input costs
-// no loading: a start puts all of the plug-in's state back to what mapping its library gives
-// (the settings, the gauge, the flags, the effect handle banks, the textures and sound it holds)
-// and runs its static initialisation and entry again on the current host: the Defaults section
-// is read, the script thread is built and registered. The fuzz targets serve the settings file
-// from memory (fuzz/settings_from_memory.cpp), so no input touches a file; the browser page
-// links it with the stand-ins, which read the page's files.
+// The plug-in linked into a program instead of loaded as a library: the fuzz targets, where an
+// input then costs no loading, and the preview page's modules. A start puts all of the plug-in's
+// state back to what mapping its library gives (plugin_state.h) and runs its static
+// initialisation and entry again on the current host: the Defaults section is read, the script
+// thread is built and registered. The fuzz targets serve the settings file from memory
+// (fuzz/settings_from_memory.cpp), so no input touches a file; the preview page links it with
+// the stand-ins, which read the page's files.
 #pragma once
 
 #include <string_view>

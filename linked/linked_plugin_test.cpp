@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "fuzz/linked_plugin.h"
+#include "linked/linked_plugin.h"
 #include "shell/build_variant.h"
 #include "simhost/sim_host.h"
 

@@ -1,7 +1,7 @@
 // The plug-in linked into the browser page's WebAssembly instead of loaded as a library: opening
-// starts it afresh as mapping its library would (fuzz/linked_plugin.h), closing destroys its
+// starts it afresh as mapping its library would (linked/linked_plugin.h), closing destroys its
 // thread as unmapping does. Each module holds one build, so the path only names it.
-#include "fuzz/linked_plugin.h"
+#include "linked/linked_plugin.h"
 #include "simhost/plugin_library.h"
 
 namespace sim {

@@ -1,7 +1,7 @@
 // Builds nitro-preview.html: one file that opens from the file system with no network. The page's
-// script is bundled with its WASI shim by esbuild, and the script, the style, both builds'
-// WebAssembly modules (base64) and the samples (the sample settings, the sample scenarios and the
-// files they read) are inlined into page/page.html.
+// script and its workers' script (with the WASI shim) are bundled by esbuild, and both scripts,
+// the style, both builds' WebAssembly modules (base64) and the samples (the sample settings, the
+// sample scenarios and the files they read) are inlined into page/page.html.
 //
 //   node build-page.mjs OUTPUT.html NITRO.wasm BOOSTLEGACY.wasm SOURCE_DIR NODE_MODULES
 // NODE_MODULES: the folder the npm packages of package-lock.json are installed in.
@@ -36,20 +36,23 @@ const data = {
   scenarioFiles: filesEndingIn(scenarios, ".ini"),
 };
 
-const bundled = await build({
-  entryPoints: [join(here, "page", "main.js")],
+const bundle = async (entry) => (await build({
+  entryPoints: [join(here, "page", entry)],
   bundle: true,
   format: "iife",
   minify: true,
   write: false,
   nodePaths: [nodeModules],
   logLevel: "error",
-});
+})).outputFiles[0].text;
+const script = await bundle("main.js");
+const worker = await bundle("worker.js");  // run from a blob by the page (workers.js)
 
 // Nothing inlined may end the element that holds it.
 const inline = (content) => content.replaceAll("</", "<\\/");
 const page = text(join(here, "page", "page.html"))
   .replace("/*STYLE*/", () => text(join(here, "page", "page.css")))
   .replace("/*DATA*/", () => inline(JSON.stringify(data)))
-  .replace("/*SCRIPT*/", () => inline(bundled.outputFiles[0].text));
+  .replace("/*WORKER*/", () => inline(worker))
+  .replace("/*SCRIPT*/", () => inline(script));
 writeFileSync(output, page);

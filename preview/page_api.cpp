@@ -7,9 +7,11 @@
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
+#include <iterator>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
+#include <utility>
 
 #include "effects/preset_table.h"
 #include "preview/settings_edit.h"
@@ -37,7 +39,6 @@ constexpr checker::Build kCheckerBuild =
 
 std::string request;
 std::string answer;
-constexpr const char* kScenarioSettings = "scenario-settings.ini";
 
 Json Triple(const sim::Vec3& value) {
   return Json::array({value.x, value.y, value.z});
@@ -116,12 +117,15 @@ Json WarningsJson(const std::vector<SettingsWarning>& warnings) {
   return list;
 }
 
-// The warnings a drive prints: those nitro-sim would let it go on with.
-std::vector<SettingsWarning> DriveWarnings(const std::vector<SettingsWarning>& findings) {
-  std::vector<SettingsWarning> kept;
-  std::copy_if(findings.begin(), findings.end(), std::back_inserter(kept),
-               [](const SettingsWarning& warning) { return !warning.stopsDrive; });
-  return kept;
+// The warnings a drive prints (those nitro-sim would let it go on with), and those for which
+// nitro-sim would refuse it; the page drives on as the plug-in reads the file.
+std::pair<std::vector<SettingsWarning>, std::vector<SettingsWarning>> SplitRefusals(
+    const std::vector<SettingsWarning>& findings) {
+  std::pair<std::vector<SettingsWarning>, std::vector<SettingsWarning>> split;
+  std::partition_copy(findings.begin(), findings.end(), std::back_inserter(split.first),
+                      std::back_inserter(split.second),
+                      [](const SettingsWarning& warning) { return !warning.stopsDrive; });
+  return split;
 }
 
 const char* EncodingName(private_profile::Encoding encoding) {
@@ -235,12 +239,11 @@ Json Describe(const Json& asked) {
     if (presetModels.empty() || presetModels.back() != hash) presetModels.push_back(hash);
   }
   // The settings as bytes, in the folder: a file's bytes need not be UTF-8, which JSON is.
-  WriteFileBytes(kScenarioSettings, scenario.settings.text);
+  WriteFileBytes(asked.at("out").get<std::string>(), scenario.settings.text);
   const bool ownFile = scenario.settings.file != scenario.file;
   return {{"title", scenario.title},
           {"build", scenario.build ? Json(*scenario.build) : Json()},
           {"episode", scenario.episode},
-          {"settingsPath", kScenarioSettings},
           {"settingsName", ownFile ? scenario.settings.file : "nitro.ini"},
           {"vehicle", vehicle},
           {"presetModels", presetModels}};
@@ -256,7 +259,6 @@ Json Check(const Json& asked) {
 
 Json Exhaust(const Json& asked) {
   const Scenario scenario = RequestedScenario(asked);
-  const std::vector<SettingsWarning> warnings = SettingsFindings(scenario.settings, kBuild);
   const ExhaustEmitters emitters = ProbeExhausts(scenario, kBuild);
   const std::vector<PlacedEffect> ordered = ListingOrder(emitters.effects);
   Json effects = Json::array();
@@ -279,8 +281,7 @@ Json Exhaust(const Json& asked) {
           {"right", ViewPoints(ordered, false)},
           {"boosted", emitters.boosted},
           {"model", scenario.vehicle.modelLabel},
-          {"box", {{"min", Triple(box.minimum)}, {"max", Triple(box.maximum)}}},
-          {"warnings", WarningsJson(warnings)}};
+          {"box", {{"min", Triple(box.minimum)}, {"max", Triple(box.maximum)}}}};
 }
 
 Json GaugeJson(const DrawnFrame& drawn) {
@@ -323,8 +324,7 @@ Json FrameJson(const FrameView& view, const DrawnFrame& drawn) {
 Json Drive(const Json& asked) {
   const Scenario scenario = ScenarioWithCar(asked);
   const std::string build(sim::BuildName(kBuild));
-  const std::vector<SettingsWarning> findings = SettingsFindings(scenario.settings, kBuild);
-  const std::vector<SettingsWarning> warnings = DriveWarnings(findings);
+  const auto [warnings, refusals] = SplitRefusals(SettingsFindings(scenario.settings, kBuild));
   // Every frame's drawing is kept, for the gauge as the host draws it at any frame.
   Scenario everyFrameDrawn = scenario;
   everyFrameDrawn.pictureFrames.clear();
@@ -345,7 +345,7 @@ Json Drive(const Json& asked) {
   return {{"build", build},
           {"title", scenario.title},
           {"text", text.str()},
-          {"warnings", WarningsJson(findings)},
+          {"refusals", WarningsJson(refusals)},
           {"frames", frames}};
 }
 

@@ -1,6 +1,6 @@
-// The plug-in's code in the page: one WebAssembly module per build (preview/page_api.cpp), each
-// run with its files in one folder in memory through the WASI shim. A request is a JSON object,
-// its answer another; files go in and out of the folder as bytes. A thrown C++ exception ends the
+// The plug-in's code: one WebAssembly module per build (preview/page_api.cpp), each run with its
+// files in one folder in memory through the WASI shim, inside a worker (worker.js). A request is a
+// JSON object, its answer another; files go in and out of the folder as bytes. A thrown C++ exception ends the
 // call (preview/stop_on_throw.cpp): the request then fails with the exception's message, and the
 // next request gets a fresh instance. A request that runs the plug-in always gets a fresh
 // instance, so no state of an earlier run can reach it.
@@ -13,7 +13,7 @@ export class RequestFailed extends Error {}
 
 const RUNS_PLUGIN = new Set(["exhaust", "drive"]);
 
-class Engine {
+export class Engine {
   constructor(module) {
     this.module = module;
     this.files = new Map();  // the module's folder: name to File
@@ -78,15 +78,11 @@ async function bytesOf(base64) {
   return new Uint8Array(await response.arrayBuffer());
 }
 
-// The builds' engines from the modules inlined in the page as base64, each compiled when the
-// page first asks for it.
-export function engines(inlined) {
+// The builds' modules from the base64 inlined in the page, each compiled when first asked for.
+export function compiledModules(inlined) {
   const compiled = new Map();
   return (build) => {
-    if (!compiled.has(build)) {
-      compiled.set(build, bytesOf(inlined[build]).then((bytes) => WebAssembly.compile(bytes))
-        .then((module) => new Engine(module)));
-    }
+    if (!compiled.has(build)) compiled.set(build, bytesOf(inlined[build]).then((bytes) => WebAssembly.compile(bytes)));
     return compiled.get(build);
   };
 }

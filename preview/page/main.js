@@ -4,7 +4,8 @@
 // code on the simulated host (engine.js), the settings file's sections, keys and lines included:
 // the page keeps the file's bytes and has the plug-in's reader read and edit them. Every change
 // re-runs what depends on it; a view that could not follow says so.
-import { engines, RequestFailed } from "./engine.js";
+import { RequestFailed } from "./engine.js";
+import { workers } from "./workers.js";
 import { drawExhaust } from "./exhaust_view.js";
 import { drawDrive, player, showFrame } from "./drive_view.js";
 import { History, keepWork, keptWork, sameBytes } from "./work.js";
@@ -15,9 +16,11 @@ const SLOT_KEYS = ["Enable", "Model"];
 const EMITTER_KEYS = ["Enable", "x", "y", "z", "rx", "ry", "rz"];
 const SETTINGS = "nitro.ini";        // the settings file in each engine's folder
 const SECTION_OUT = "section.ini";   // a section to save, written by the engine
+const SCENARIO_SETTINGS = "scenario-settings.ini";  // a scenario's settings, written by the engine
 const DRIVE_DELAY_MS = 150;          // edits this close together share one drive
+const LISTED_FINDINGS = 500;         // more would only slow the page; the gutter marks every one
 
-const engineFor = engines(inlined.modules);
+const ask = workers(inlined.modules, document.getElementById("worker-script").textContent);
 const history = new History();
 const page = {
   bytes: new Uint8Array(),  // the settings file as it will be saved
@@ -31,6 +34,7 @@ const page = {
   scenario: null,  // the opened scenario: { text, file, files }; null for the built-in drive
   presetModels: [],
   driveTimer: null,
+  driveGeneration: 0,
   dragFrame: null,  // what the views keep while a point is dragged (exhaust_view.js)
 };
 
@@ -68,10 +72,16 @@ function carScenario() {
   return lines.join("\n") + "\n";
 }
 
-async function engine() {
-  const chosen = await engineFor($("car-build").value);
-  chosen.writeFile(SETTINGS, page.bytes);
-  return chosen;
+// Requests to the plug-in's code of the car's build in one trip, with the page's settings in its
+// folder: each answer, or the RequestFailed that ended it; and the files asked for after them.
+async function requestAll(asks, { write = [], read = [], long = false } = {}) {
+  return ask($("car-build").value, asks, { write: [[SETTINGS, page.bytes], ...write], read, long });
+}
+
+async function request(asked, options) {
+  const { answers: [answer], files } = await requestAll([asked], options);
+  if (answer instanceof Error) throw answer;
+  return { answer, files };
 }
 
 function showError(id, message) {
@@ -120,7 +130,7 @@ function renderFindings() {
     gutter.push(flagged.has(line) ? `${line} ⚠` : `${line}`);
   }
   $("settings-gutter").textContent = gutter.join("\n");
-  $("findings").replaceChildren(...warnings.map((warning) => {
+  $("findings").replaceChildren(...warnings.slice(0, LISTED_FINDINGS).map((warning) => {
     const item = document.createElement("li");
     const place = warning.line === null ? "file" : `line ${warning.line}`;
     if (warning.line === null) {
@@ -135,8 +145,10 @@ function renderFindings() {
     item.dataset.line = warning.line ?? "";
     return item;
   }));
+  const listed = warnings.length > LISTED_FINDINGS ? `; the first ${LISTED_FINDINGS} are listed` : "";
   $("findings-summary").textContent = warnings.length === 0 ? "The checker finds nothing."
-    : `${warnings.length} finding${warnings.length === 1 ? "" : "s"} of the checker (click one to see its line):`;
+    : `${warnings.length} finding${warnings.length === 1 ? "" : "s"} of the checker${listed} (click one to see its line; ` +
+      "⚠ marks its line):";
 }
 
 function renderFileState() {
@@ -149,10 +161,11 @@ function renderFileState() {
   $("redo").disabled = !history.canRedo();
 }
 
-// The text as the reader decodes it; the caret stays where it was.
-function showText() {
+// The text as the reader decodes it; the caret stays where it was. After typing (`typed`: the
+// text the edit was made from), text typed since is left for the next edit to take in.
+function showText(typed) {
   const editor = $("settings-text");
-  if (editor.value === page.layout.text) return;
+  if (editor.value === page.layout.text || (typed !== null && editor.value !== typed)) return;
   const { selectionStart, selectionEnd } = editor;
   editor.value = page.layout.text;
   editor.setSelectionRange(selectionStart, selectionEnd);
@@ -167,7 +180,9 @@ function fillSlotEditor() {
   const notes = [];
   for (const input of document.querySelectorAll("#slot-editor input[data-key]")) {
     const key = read.get(input.dataset.key.toLowerCase());
-    input.value = key?.value ?? "";
+    // A field being typed in keeps what was typed until it is committed.
+    const typing = input === document.activeElement && input.value !== input.dataset.shown;
+    if (!typing) input.value = input.dataset.shown = key?.value ?? "";
     input.placeholder = key ? "" : "unset";
     const said = key ? findings.filter((warning) => warning.line === key.line) : [];
     input.classList.toggle("differs", said.length > 0);
@@ -184,62 +199,76 @@ function drawExhaustAnswer() {
                              page.dragFrame);
 }
 
-function drawExhaustFrom(chosen) {
-  try {
-    page.exhaust = chosen.request({ request: "exhaust", scenario: carScenario(), file: "car.toml" });
-    drawExhaustAnswer();
-    $("exhaust-warnings").textContent = page.exhaust.warnings.map((warning) =>
-      warning.text + (warning.stopsDrive ? "  (nitro-sim refuses to drive with this line)" : "")).join("\n");
-    markStale("exhaust-views", null);
-  } catch (error) {
-    if (!(error instanceof RequestFailed)) throw error;
-    markStale("exhaust-views", `Out of date: the plug-in could not run this car (${error.message}). ` +
+function showExhaust(answer) {
+  if (answer instanceof RequestFailed) {
+    markStale("exhaust-views", `Out of date: the plug-in could not run this car (${answer.message}). ` +
               "The views show the last car it could run.");
+    return;
   }
+  if (answer instanceof Error) throw answer;
+  page.exhaust = answer;
+  drawExhaustAnswer();
+  markStale("exhaust-views", null);
+}
+
+// What follows the settings and the car: the checker's report and the exhaust view.
+function followers() {
+  return [{ request: "check", path: SETTINGS, file: page.name },
+          { request: "exhaust", scenario: carScenario(), file: "car.toml" }];
+}
+
+function showFollowers([report, exhaust]) {
+  if (report instanceof Error) throw report;
+  page.report = report;
+  renderFindings();
+  fillModels();
+  fillSlotEditor();
+  showExhaust(exhaust);
+  scheduleDrive();
 }
 
 // The checker and the exhaust view at once; the drive a moment later, marked out of date until
 // it has run.
 async function update() {
-  const started = performance.now();
-  const chosen = await engine();
-  page.report = chosen.request({ request: "check", path: SETTINGS, file: page.name });
-  renderFindings();
-  fillModels();
-  fillSlotEditor();
-  drawExhaustFrom(chosen);
-  document.body.dataset.redrawMs = (performance.now() - started).toFixed(1);
-  scheduleDrive();
+  showFollowers((await requestAll(followers())).answers);
 }
 
+// The drive runs in its own worker a moment after the last change; only the answer to the latest
+// change is drawn.
 function scheduleDrive() {
   clearTimeout(page.driveTimer);
   document.body.dataset.drive = "waiting";
   if (page.drive !== null) markStale("drive-views", "Out of date: the drive is running again with the latest change.");
-  page.driveTimer = setTimeout(() => queued(runDrive), DRIVE_DELAY_MS);
+  page.driveTimer = setTimeout(runDrive, DRIVE_DELAY_MS);
 }
 
 async function runDrive() {
-  const chosen = await engine();
   const asked = { request: "drive", car: carScenario() };
+  const write = [];
   if (page.scenario !== null) {
-    for (const [name, content] of page.scenario.files) chosen.writeFile(name, content);
-    chosen.writeFile(SETTINGS, page.bytes);
+    write.push(...page.scenario.files);
     Object.assign(asked, { scenario: page.scenario.text, file: page.scenario.file });
   }
+  const generation = (page.driveGeneration += 1);
+  let answer = null;
+  let failure = null;
   try {
-    page.drive = chosen.request(asked);
-    $("timeline").textContent = page.drive.text;
-    $("drive-refusal").textContent = page.drive.warnings.filter((warning) => warning.stopsDrive)
-      .map((warning) => `nitro-sim refuses to drive with ${warning.text}; the page drives as the plug-in reads it.`)
-      .join("\n");
-    drawDrive(page.drive, $("drive-chart"), $("frame-slider"));
-    showCurrentFrame();
-    markStale("drive-views", null);
+    answer = (await request(asked, { write, long: true })).answer;
   } catch (error) {
     if (!(error instanceof RequestFailed)) throw error;
-    markStale("drive-views", `Out of date: this drive could not run (${error.message}). ` +
-              "The views show the last drive that ran.");
+    failure = error.message;
+  }
+  if (generation !== page.driveGeneration) return;
+  if (answer !== null) {
+    page.drive = answer;
+    $("timeline").textContent = answer.text;
+    $("drive-refusal").textContent = answer.refusals.map((warning) => `nitro-sim refuses to drive with ${warning.text}; the page drives as the plug-in reads it.`)
+      .join("\n");
+    drawDrive(answer, $("drive-chart"), $("frame-slider"));
+    showCurrentFrame();
+    markStale("drive-views", null);
+  } else {
+    markStale("drive-views", `Out of date: this drive could not run (${failure}). The views show the last drive that ran.`);
   }
   document.body.dataset.drive = "ready";
 }
@@ -270,31 +299,45 @@ function slotOfCar() {
 
 // ---- Changing the settings ----
 
-async function readSettings(chosen) {
-  page.layout = chosen.request({ request: "read", path: SETTINGS, sections: [`Nitro${chosenSlot()}`] });
+function readAsk() {
+  return { request: "read", path: SETTINGS, sections: [`Nitro${chosenSlot()}`] };
 }
 
-// After any change of the bytes: the text, the file's state, everything that follows it; the
-// work is kept for a reload.
-async function settingsChanged() {
-  showText();
+async function readSettings() {
+  page.layout = (await request(readAsk())).answer;
+}
+
+// The file's state and its text as now read; the work is kept for a reload.
+function showSettings(typed = null) {
+  showText(typed);
   renderFileState();
   keepWork(page);
-  await update();
+}
+
+// After a new file or an undo: the reader's view of the bytes and everything that follows them.
+async function settingsChanged() {
+  const { answers: [layout, ...following] } = await requestAll([readAsk(), ...followers()]);
+  if (layout instanceof Error) throw layout;
+  page.layout = layout;
+  showSettings();
+  showFollowers(following);
 }
 
 // An edit made by the plug-in's reader in the file's bytes (`asked`: a setValue or replaceText
-// request); `kind` names edits that undo together (the typing of a moment, one drag).
-async function editSettings(asked, kind) {
+// request), in one trip with what follows it; `kind` names edits that undo together (the typing
+// of a moment, one drag).
+async function editSettings(asked, kind, typed = null) {
   const started = performance.now();
-  const chosen = await engine();
-  const layout = chosen.request({ ...asked, path: SETTINGS, sections: [`Nitro${chosenSlot()}`] });
-  const bytes = chosen.readFile(SETTINGS).slice();
+  const edit = { ...asked, path: SETTINGS, sections: [`Nitro${chosenSlot()}`] };
+  const { answers: [layout, ...following], files } = await requestAll([edit, ...followers()], { read: [SETTINGS] });
+  if (layout instanceof Error) throw layout;
+  const bytes = files[SETTINGS];
   if (sameBytes(bytes, page.bytes)) return;
   history.remember({ bytes: page.bytes, name: page.name }, kind);
   page.bytes = bytes;
   page.layout = layout;
-  await settingsChanged();
+  showSettings(typed);
+  showFollowers(following);
   document.body.dataset.editMs = (performance.now() - started).toFixed(1);
 }
 
@@ -308,7 +351,6 @@ async function openSettings(bytes, name, { ask = true } = {}) {
   page.bytes = bytes;
   page.savedBytes = bytes;
   page.name = name;
-  await readSettings(await engine());
   await settingsChanged();
   await followCarSlot();
   document.body.dataset.openFileMs = (performance.now() - started).toFixed(0);
@@ -324,13 +366,12 @@ async function followCarSlot() {
 async function restore(state) {
   page.bytes = state.bytes;
   page.name = state.name;
-  await readSettings(await engine());
   await settingsChanged();
 }
 
 async function slotChosen(slot) {
   $("slot-number").value = slot;
-  await readSettings(await engine());
+  await readSettings();
   fillSlotEditor();
 }
 
@@ -345,7 +386,7 @@ async function textTyped() {
   while (tail < before.length - start && tail < after.length - start &&
          before[before.length - 1 - tail] === after[after.length - 1 - tail]) tail += 1;
   await editSettings({ request: "replaceText", from: start, to: before.length - tail,
-                       text: after.slice(start, after.length - tail) }, "typing");
+                       text: after.slice(start, after.length - tail) }, "typing", after);
 }
 
 function setCar(described) {
@@ -419,10 +460,9 @@ function offerDownload(bytes, name) {
 }
 
 async function sectionFile() {
-  const chosen = await engine();
-  const answer = chosen.request({ request: "section", path: SETTINGS, section: `Nitro${chosenSlot()}`,
-                                  out: SECTION_OUT });
-  return { bytes: chosen.readFile(SECTION_OUT).slice(), text: answer.text };
+  const { answer, files } = await request({ request: "section", path: SETTINGS, section: `Nitro${chosenSlot()}`,
+                                            out: SECTION_OUT }, { read: [SECTION_OUT] });
+  return { bytes: files[SECTION_OUT], text: answer.text };
 }
 
 async function fileBytes(file) {
@@ -432,12 +472,9 @@ async function fileBytes(file) {
 // A scenario and the files it reads: its car becomes the page's and its drive plays; its
 // settings replace the editor's only once the author agrees when they hold edits.
 async function openScenario(scenario, files) {
-  const engineNow = await engine();
-  for (const [name, content] of files) engineNow.writeFile(name, content);
   let described;
   try {
-    const asked = scenario.text === null ? {} : { scenario: scenario.text, file: scenario.file };
-    described = engineNow.request({ request: "describe", ...asked });
+    described = await describe(scenario.text === null ? {} : { scenario: scenario.text, file: scenario.file }, files);
     showError("drive-error", null);
   } catch (error) {
     if (!(error instanceof RequestFailed)) throw error;
@@ -446,19 +483,20 @@ async function openScenario(scenario, files) {
   }
   page.scenario = scenario.text === null ? null : { ...scenario, files };
   setCar(described);
-  const settings = engineNow.readFile(described.settingsPath).slice();
-  if (!sameBytes(settings, page.bytes)) {
-    await openSettings(settings, described.settingsName);
+  if (!sameBytes(described.settings, page.bytes)) {
+    await openSettings(described.settings, described.settingsName);
   } else {
     await update();
   }
 }
 
-async function builtInSample() {
-  const chosen = await engine();
-  const described = chosen.request({ request: "describe" });
-  page.presetModels = described.presetModels;
-  return described;
+// A scenario's title, car and settings (bytes), from its text and the files it reads; the built-in
+// sample's without a text.
+async function describe(asked, files = []) {
+  const { answer, files: read } = await request({ request: "describe", out: SCENARIO_SETTINGS, ...asked },
+                                                { write: files, read: [SCENARIO_SETTINGS] });
+  page.presetModels = answer.presetModels;
+  return { ...answer, settings: read[SCENARIO_SETTINGS] };
 }
 
 function wire() {
@@ -485,7 +523,12 @@ function wire() {
   }
   $("slot-number").addEventListener("change", () => queued(() => slotChosen(chosenSlot())));
   for (const input of document.querySelectorAll("#slot-editor input[data-key]")) {
-    input.addEventListener("change", () => queued(() => editSlot({ [input.dataset.key]: input.value.trim() })));
+    input.addEventListener("change", () => {
+      // The value as committed: the field may be redrawn before the edit's turn comes.
+      const value = input.value.trim();
+      input.dataset.shown = input.value;
+      queued(() => editSlot({ [input.dataset.key]: value }));
+    });
   }
   $("view-above").addEventListener("pointerdown", startDrag);
   $("slot-copy").addEventListener("click", async () =>
@@ -564,16 +607,14 @@ function buildForm() {
 async function start() {
   buildForm();
   wire();
-  const described = await builtInSample();
+  const described = await describe({});
   setCar(described);
-  const chosen = await engine();
-  const sample = chosen.readFile(described.settingsPath).slice();
+  const sample = described.settings;
   const kept = keptWork();
   page.bytes = kept?.bytes ?? sample;
   page.savedBytes = kept?.savedBytes ?? sample;
   page.name = kept?.name ?? described.settingsName;
   $("work-restored").hidden = kept === null;
-  await readSettings(await engine());
   await settingsChanged();
   await followCarSlot();
   // From the start of the page's loading to its first view.

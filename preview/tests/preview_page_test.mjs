@@ -15,7 +15,7 @@
 //   - a broken file shows the checker's findings, the views say they are out of date, and the
 //     page goes on working.
 // It writes a screenshot at 1366×768 and its figures (first view, redraw after an edit, drag
-// step, a 2 MB file) into the output folder; the figures are measured, not asserted.
+// step, a 2 MB file opened and typed in) into the output folder; they are measured, not asserted.
 //
 //   node preview_page_test.mjs PAGE NODE_MODULES NITRO_SIM NITRO_CHECK SOURCE_DIR OUTPUT_DIR
 import assert from "node:assert/strict";
@@ -411,7 +411,8 @@ try {
     await settled();
     await setField("#slot-x1", "abc");
     assert.equal(await page.isVisible("#exhaust-views-stale"), false);
-    assert.match(await page.textContent("#slot-notes"), /^x1 \(line \d+\): .*abc/m);
+    assert.match(await page.textContent("#slot-notes"), /^x1 \(line \d+\): .*abc/m,
+                 `findings: ${(await texts("#findings li")).join(" | ")}`);
     const bounds = boundsOf("custom_slot.toml");
     const view = await drawnView("#view-above");
     const y1 = Number(await page.inputValue("#slot-y1"));
@@ -450,6 +451,25 @@ try {
   figures.bigFile = { bytes: big.length, nitroCheckMs: Date.now() - checked };
   await openSettingsFile("big.ini", big);
   figures.bigFile.pageMs = Number(await page.evaluate(() => document.body.dataset.openFileMs));
+  // Typing in it: the longest the page went without a frame while a key was taken in and checked.
+  await page.focus("#settings-text");
+  await page.keyboard.press("Control+Home");
+  await page.evaluate(() => {
+    window.frameGaps = { longest: 0, watching: true };
+    let last = performance.now();
+    const frame = (now) => {
+      window.frameGaps.longest = Math.max(window.frameGaps.longest, now - last);
+      last = now;
+      if (window.frameGaps.watching) requestAnimationFrame(frame);
+    };
+    requestAnimationFrame(frame);
+  });
+  await page.keyboard.type(";");
+  await settled();
+  figures.bigFile.typingLongestFrameMs = Math.round(await page.evaluate(() => {
+    window.frameGaps.watching = false;
+    return window.frameGaps.longest;
+  }));
   writeFileSync(join(outputDir, "figures.json"), JSON.stringify(figures, null, 2) + "\n");
   console.log(`figures: ${JSON.stringify(figures)}`);
 } finally {

@@ -8,7 +8,7 @@ import { RequestFailed } from "./engine.js";
 import { workers } from "./workers.js";
 import { drawExhaust } from "./exhaust_view.js";
 import { drawDrive, player, showFrame } from "./drive_view.js";
-import { History, keepWork, keptWork, sameBytes } from "./work.js";
+import { History, keepNow, keepWork, keptWork, sameBytes } from "./work.js";
 
 const inlined = JSON.parse(document.getElementById("page-data").textContent);
 const $ = (id) => document.getElementById(id);
@@ -36,6 +36,7 @@ const page = {
   driveTimer: null,
   driveGeneration: 0,
   dragFrame: null,  // what the views keep while a point is dragged (exhaust_view.js)
+  changeStarted: 0,  // when the file now opening was chosen
 };
 
 // Every change waits for the one before it, so answers arrive in the order of the edits.
@@ -217,12 +218,16 @@ function followers() {
           { request: "exhaust", scenario: carScenario(), file: "car.toml" }];
 }
 
-function showFollowers([report, exhaust]) {
+function showReport(report) {
   if (report instanceof Error) throw report;
   page.report = report;
   renderFindings();
   fillModels();
   fillSlotEditor();
+}
+
+function showFollowers([report, exhaust]) {
+  showReport(report);
   showExhaust(exhaust);
   scheduleDrive();
 }
@@ -315,12 +320,18 @@ function showSettings(typed = null) {
 }
 
 // After a new file or an undo: the reader's view of the bytes and everything that follows them.
+// A file's findings come first: for a big file the exhaust view takes as long again, the plug-in
+// reading the whole file for each of its settings.
 async function settingsChanged() {
-  const { answers: [layout, ...following] } = await requestAll([readAsk(), ...followers()]);
+  const [check, exhaust] = followers();
+  const { answers: [layout, report] } = await requestAll([readAsk(), check]);
   if (layout instanceof Error) throw layout;
   page.layout = layout;
   showSettings();
-  showFollowers(following);
+  showReport(report);
+  document.body.dataset.checkedMs = (performance.now() - page.changeStarted).toFixed(0);
+  showExhaust((await requestAll([exhaust])).answers[0]);
+  scheduleDrive();
 }
 
 // An edit made by the plug-in's reader in the file's bytes (`asked`: a setValue or replaceText
@@ -347,7 +358,9 @@ async function openSettings(bytes, name, { ask = true } = {}) {
     return false;
   }
   const started = performance.now();
+  page.changeStarted = started;
   history.remember({ bytes: page.bytes, name: page.name }, null);
+  $("work-restored").hidden = true;
   page.bytes = bytes;
   page.savedBytes = bytes;
   page.name = name;
@@ -555,6 +568,7 @@ function wire() {
   window.addEventListener("beforeunload", (event) => {
     if (edited()) event.preventDefault();
   });
+  window.addEventListener("pagehide", keepNow);
   $("scenario-sample").addEventListener("change", () => queued(async () => {
     const name = $("scenario-sample").value;
     if (name === "") return openScenario({ text: null, file: null }, []);

@@ -3,6 +3,7 @@
 // or a closed tab brings it back.
 const KEPT = "nitro-preview.work";
 const TOGETHER_MS = 1500;  // typing this close together undoes as one step
+const KEEP_DELAY_MS = 300;
 
 // The states before and after each edit: { bytes, name }.
 export class History {
@@ -61,25 +62,35 @@ export function sameBytes(left, right) {
   return left.length === right.length && left.every((byte, index) => byte === right[index]);
 }
 
-// Keeps the file while it holds edits not saved; forgets it once saved.
+// Keeps the file while it holds edits not saved, a moment after the last change (a big file
+// takes a while to encode) or when the page is left; forgets it once saved.
+let keeping = null;
+let unkept = null;
 export function keepWork({ bytes, savedBytes, name }) {
-  try {
-    if (sameBytes(bytes, savedBytes)) {
-      localStorage.removeItem(KEPT);
-    } else {
-      localStorage.setItem(KEPT, JSON.stringify({ bytes: base64Of(bytes), savedBytes: base64Of(savedBytes), name }));
+  clearTimeout(keeping);
+  unkept = () => {
+    try {
+      if (sameBytes(bytes, savedBytes)) localStorage.removeItem(KEPT);
+      else localStorage.setItem(KEPT, JSON.stringify({ bytes: base64Of(bytes), name }));
+    } catch {
+      // Storage full or refused: the page works on; only a reload would lose the edits.
     }
-  } catch {
-    // Storage full or refused: the page works on; only a reload would lose the edits.
-  }
+  };
+  keeping = setTimeout(keepNow, KEEP_DELAY_MS);
 }
 
-// The work kept from the last visit, or null.
+export function keepNow() {
+  clearTimeout(keeping);
+  unkept?.();
+  unkept = null;
+}
+
+// The work kept from the last visit, or null; it counts as not saved.
 export function keptWork() {
   try {
     const kept = JSON.parse(localStorage.getItem(KEPT));
     if (!kept) return null;
-    return { bytes: bytesOf(kept.bytes), savedBytes: bytesOf(kept.savedBytes), name: String(kept.name) };
+    return { bytes: bytesOf(kept.bytes), savedBytes: new Uint8Array(), name: String(kept.name) };
   } catch {
     return null;
   }

@@ -405,6 +405,20 @@ try {
     assert.ok((await texts("#effect-list li")).length > 0);
   });
 
+  await check("a scenario nitro-sim cannot read shows nitro-sim's message, its file, line and column", async () => {
+    for (const [name, text] of [["unclosed.toml", 'title = "broken"\nseconds = [2\n'],
+                                ["extras.toml", 'title = "broken"\nseconds = 2\n[vehicle]\nextras = [99]\n']]) {
+      const file = join(outputDir, name);
+      writeFileSync(file, text);
+      const run = spawnSync(nitroSim, ["-q", "-s", file], { encoding: "utf8" });
+      const message = run.stderr.trim().replace("nitro-sim: error: ", "").replace(`${outputDir}/`, "");
+      assert.match(message, new RegExp(`^${name}:\\d+:\\d+: `));
+      await page.setInputFiles("#scenario-file", file);
+      await settled();
+      assert.equal(await page.textContent("#drive-error"), `The scenario could not be read: ${message}`);
+    }
+  });
+
   await check("x1=abc is drawn as the plug-in reads it, 0, with the difference said beside the field", async () => {
     await chooseSample("custom_slot.toml");
     await page.selectOption("#slot-number", "1");
@@ -430,13 +444,14 @@ try {
   // The figures: the first view of four more fresh loads, an edit of the full sample, drag steps,
   // and a 2 MB file.
   await chooseSample("custom_slot.toml");
-  await page.screenshot({ path: join(outputDir, "nitro-preview.png") });
   const edits = [];
-  for (const value of ["0.6", "0.65", "0.7", "0.75", "0.8"]) {
+  for (const value of ["0.67", "0.72", "0.77", "0.82", "0.87"]) {
     await setField("#slot-x1", value);
     edits.push(Number(await page.evaluate(() => document.body.dataset.editMs)));
   }
   figures.editMs = edits;
+  await page.focus("#settings-text");
+  await page.screenshot({ path: join(outputDir, "nitro-preview.png") });
   await page.evaluate(() => localStorage.clear());
   for (let load = 0; load < 4; load += 1) {
     await page.evaluate(() => localStorage.clear());
@@ -450,26 +465,24 @@ try {
   spawnSync(nitroCheck, [bigFile]);
   figures.bigFile = { bytes: big.length, nitroCheckMs: Date.now() - checked };
   await openSettingsFile("big.ini", big);
-  figures.bigFile.pageMs = Number(await page.evaluate(() => document.body.dataset.openFileMs));
-  // Typing in it: the longest the page went without a frame while a key was taken in and checked.
+  figures.bigFile.pageCheckedMs = Number(await page.evaluate(() => document.body.dataset.checkedMs));
+  figures.bigFile.pageDrawnMs = Number(await page.evaluate(() => document.body.dataset.openFileMs));
+  // Typing in it: the longest task the page's own thread ran while a key was taken in, checked
+  // and drawn (Chromium's own work on a 2 MB text box included).
   await page.focus("#settings-text");
   await page.keyboard.press("Control+Home");
   await page.evaluate(() => {
-    window.frameGaps = { longest: 0, watching: true };
-    let last = performance.now();
-    const frame = (now) => {
-      window.frameGaps.longest = Math.max(window.frameGaps.longest, now - last);
-      last = now;
-      if (window.frameGaps.watching) requestAnimationFrame(frame);
-    };
-    requestAnimationFrame(frame);
+    window.longTasks = [];
+    new PerformanceObserver((list) => window.longTasks.push(...list.getEntries().map((task) => task.duration)))
+      .observe({ type: "longtask" });
   });
+  const typed = Date.now();
   await page.keyboard.type(";");
   await settled();
-  figures.bigFile.typingLongestFrameMs = Math.round(await page.evaluate(() => {
-    window.frameGaps.watching = false;
-    return window.frameGaps.longest;
-  }));
+  figures.bigFile.typedAndRedrawnMs = Date.now() - typed;
+  figures.bigFile.longestTaskMs = Math.round(await page.evaluate(() => Math.max(0, ...window.longTasks)));
+  const median = (values) => [...values].sort((one, other) => one - other)[Math.floor(values.length / 2)];
+  figures.medians = { openMs: median(figures.openMs), editMs: median(figures.editMs) };
   writeFileSync(join(outputDir, "figures.json"), JSON.stringify(figures, null, 2) + "\n");
   console.log(`figures: ${JSON.stringify(figures)}`);
 } finally {

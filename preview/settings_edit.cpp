@@ -75,7 +75,8 @@ std::string WithSectionAdded(std::string_view bytes, const FileLayout& layout,
   header.append(section.begin(), section.end());
   header += u"]";
   added += Encoded(header, layout) + lineEnd + keyLine + lineEnd;
-  return Spliced(bytes, {bytes.size(), bytes.size()}, added);
+  const std::size_t end = layout.unitBytes.back();
+  return Spliced(bytes, {end, end}, added);
 }
 
 }  // namespace

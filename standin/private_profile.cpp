@@ -212,7 +212,7 @@ std::string_view MarkOf(Encoding encoding) {
   return {};
 }
 
-// With `unitBytes`, also where each unit starts, and one more entry: the file's end.
+// With `unitBytes`, also where each unit starts, and one more entry: where the text ends.
 Text DecodeFile(std::string_view bytes, UnitBytes* unitBytes = nullptr) {
   const Encoding encoding = EncodingOf(bytes);
   const std::size_t first = MarkOf(encoding).size();
@@ -230,7 +230,10 @@ Text DecodeFile(std::string_view bytes, UnitBytes* unitBytes = nullptr) {
       text = DecodeAnsi(body, unitBytes);
       break;
   }
-  if (unitBytes != nullptr) unitBytes->push_back(bytes.size());
+  // A last odd byte of UTF-16 is no unit: the text ends before it.
+  const bool utf16 =
+      encoding == Encoding::Utf16LittleEndian || encoding == Encoding::Utf16BigEndian;
+  if (unitBytes != nullptr) unitBytes->push_back(utf16 ? first + 2 * text.size() : bytes.size());
   return text;
 }
 

@@ -114,7 +114,9 @@ struct KeyLayout {
 struct FileLayout {
   Encoding encoding = Encoding::Ansi;
   std::u16string text;  // the file decoded as the platform decodes it, its line ends kept
-  std::vector<std::size_t> unitBytes;  // where each unit of the text starts; last, the file's end
+  // Where each unit of the text starts; last, where the text ends (before a last odd byte of
+  // UTF-16, which is no unit).
+  std::vector<std::size_t> unitBytes;
   std::vector<LineLayout> lines;
   std::vector<SectionLayout> sections;  // front() is the unnamed section
   std::vector<KeyLayout> keys;          // in file order

@@ -1,0 +1,172 @@
+// The preview page's edits of a settings file in its own bytes: a value set where the settings
+// reader finds it, a line or a section added, typed text spliced in. Every file here is edited in
+// each encoding the reader knows with its own line ends, and must come back with only the edited
+// bytes different and the edit read back by the reader.
+#include "preview/settings_edit.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "standin/private_profile.h"
+
+namespace {
+
+using private_profile::Encoding;
+
+struct FileForm {
+  const char* name;
+  Encoding encoding;
+  const char* lineEnd;
+};
+
+const FileForm kForms[] = {
+    {"AnsiCrLf", Encoding::Ansi, "\r\n"},
+    {"AnsiCrOnly", Encoding::Ansi, "\r"},
+    {"Utf8Lf", Encoding::Utf8, "\n"},
+    {"Utf16LittleEndianCrLf", Encoding::Utf16LittleEndian, "\r\n"},
+    {"Utf16BigEndianLf", Encoding::Utf16BigEndian, "\n"},
+};
+
+// ASCII text with "\n" line ends as a file of that form, byte-order mark included.
+std::string FileOf(const std::string& text, const FileForm& form) {
+  std::string lines;
+  for (const char character : text)
+    lines += character == '\n' ? form.lineEnd : std::string(1, character);
+  switch (form.encoding) {
+    case Encoding::Ansi:
+      return lines;
+    case Encoding::Utf8:
+      return "\xEF\xBB\xBF" + lines;
+    case Encoding::Utf16LittleEndian:
+    case Encoding::Utf16BigEndian:
+      break;
+  }
+  const bool big = form.encoding == Encoding::Utf16BigEndian;
+  std::string bytes = big ? "\xFE\xFF" : "\xFF\xFE";
+  for (const char character : lines) {
+    bytes += big ? std::string{'\0', character} : std::string{character, '\0'};
+  }
+  return bytes;
+}
+
+struct ValueEdit {
+  const char* name;
+  const char* before;
+  const char* section;
+  const char* key;
+  const char* value;
+  const char* after;
+};
+
+const ValueEdit kValueEdits[] = {
+    {"ValueReplaced", "[Nitro1]\nx1 = 0.62  \ny1=-2.45\n", "Nitro1", "x1", "0.87",
+     "[Nitro1]\nx1 = 0.87  \ny1=-2.45\n"},
+    {"NameInAnyCase", "[nitro1]\nX1=0.62\n", "Nitro1", "x1", "1", "[nitro1]\nX1=1\n"},
+    {"QuotesKept", "[Nitro1]\nModel=\"Turismo\"\n", "Nitro1", "Model", "Cafe",
+     "[Nitro1]\nModel=\"Cafe\"\n"},
+    {"LineWithoutEquals", "[Nitro1]\nx1\ny1=2\n", "Nitro1", "x1", "3", "[Nitro1]\nx1=3\ny1=2\n"},
+    // A line starting with ';' is a key line to the reader, not a note.
+    {"KeyAddedAfterTheLastKeyLine", "[Nitro1]\nx1=1\n; note\n\n[Nitro2]\nx1=2\n", "Nitro1", "y1",
+     "5", "[Nitro1]\nx1=1\n; note\ny1=5\n\n[Nitro2]\nx1=2\n"},
+    {"KeyAddedToALastLineWithoutEnd", "[Nitro1]\nx1=1", "Nitro1", "y1", "5",
+     "[Nitro1]\nx1=1\ny1=5"},
+    {"SectionAdded", "[Defaults]\nNitroEnabled=1\n", "Nitro3", "x1", "0.5",
+     "[Defaults]\nNitroEnabled=1\n[Nitro3]\nx1=0.5\n"},
+    {"SectionAddedAfterALastLineWithoutEnd", "[Defaults]\nNitroEnabled=1", "Nitro3", "x1", "0.5",
+     "[Defaults]\nNitroEnabled=1\n[Nitro3]\nx1=0.5\n"},
+    // The reader reads only the first section of a name and the first key of a name in it.
+    {"OnlyTheSectionTheReaderReads", "[Nitro1]\nx1=1\n[Nitro1]\nx1=2\n", "Nitro1", "x1", "9",
+     "[Nitro1]\nx1=9\n[Nitro1]\nx1=2\n"},
+    {"OnlyTheKeyTheReaderReads", "[Nitro1]\nx1=1\nx1=2\n", "Nitro1", "x1", "9",
+     "[Nitro1]\nx1=9\nx1=2\n"},
+    {"SectionNamedToTheLastBracket", "[Nitro1] ] \nx1=1\n[Nitro1]\nx1=2\n", "Nitro1", "x1", "9",
+     "[Nitro1] ] \nx1=1\n[Nitro1]\nx1=9\n"},
+};
+
+class ValueEditTest : public testing::TestWithParam<std::tuple<ValueEdit, FileForm>> {};
+
+TEST_P(ValueEditTest, ChangesTheValueOnlyAndTheReaderReadsIt) {
+  const auto& [edit, form] = GetParam();
+  const std::u16string value(edit.value, edit.value + std::char_traits<char>::length(edit.value));
+  const std::string edited =
+      preview::WithValue(FileOf(edit.before, form), edit.section, edit.key, value);
+  EXPECT_EQ(edited, FileOf(edit.after, form));
+  const auto read = private_profile::FindEntry(edited, edit.section, edit.key);
+  ASSERT_TRUE(read.has_value());
+  EXPECT_EQ(read->value, edit.value);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryForm, ValueEditTest,
+                         testing::Combine(testing::ValuesIn(kValueEdits),
+                                          testing::ValuesIn(kForms)),
+                         [](const testing::TestParamInfo<std::tuple<ValueEdit, FileForm>>& test) {
+                           return std::string(std::get<0>(test.param).name) + "_" +
+                                  std::get<1>(test.param).name;
+                         });
+
+class TextEditTest : public testing::TestWithParam<FileForm> {};
+
+// The page shows the file with "\n" line ends and sends what changed in that text.
+TEST_P(TextEditTest, TypedTextBecomesTheFilesOwnBytes) {
+  const FileForm& form = GetParam();
+  const std::string before = FileOf("[Nitro1]\nx1=1\n", form);
+  const std::u16string shown = preview::EditedText(private_profile::LayOut(before));
+  EXPECT_EQ(shown, u"[Nitro1]\nx1=1\n");
+  // "1" at the end of the second line becomes "25" and a new line "y1=3".
+  const std::size_t one = shown.rfind(u'1');
+  EXPECT_EQ(preview::WithTextReplaced(before, one, one + 1, u"25\ny1=3"),
+            FileOf("[Nitro1]\nx1=25\ny1=3\n", form));
+  EXPECT_EQ(preview::WithTextReplaced(before, shown.size(), shown.size(), u"[Nitro2]"),
+            FileOf("[Nitro1]\nx1=1\n[Nitro2]", form));
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryForm, TextEditTest, testing::ValuesIn(kForms),
+                         [](const testing::TestParamInfo<FileForm>& test) {
+                           return test.param.name;
+                         });
+
+TEST(SettingsEditTest, AnsiValuesTakeThePlatformsBytes) {
+  const std::string edited =
+      preview::WithValue("[Nitro1]\r\nModel=x\r\n", "Nitro1", "Model", u"Caf\u00e9");
+  EXPECT_EQ(edited, "[Nitro1]\r\nModel=Caf\xE9\r\n");
+}
+
+TEST(SettingsEditTest, SectionFileKeepsTheMarkAndTheSectionsBytes) {
+  const FileForm& utf16 = kForms[3];
+  const std::string file = FileOf("[Defaults]\nA=1\n[Nitro2]\nx1=1\n\n\n[Nitro3]\nx1=2\n", utf16);
+  EXPECT_EQ(preview::SectionFile(file, "nitro2"), FileOf("[Nitro2]\nx1=1\n", utf16));
+  EXPECT_EQ(preview::SectionFile(file, "Nitro3"), FileOf("[Nitro3]\nx1=2\n", utf16));
+  EXPECT_EQ(preview::SectionFile(file, "Nitro4"), "");
+}
+
+TEST(SettingsEditTest, ALineEndInAValueIsRefused) {
+  EXPECT_THROW(preview::WithValue("[Nitro1]\n", "Nitro1", "x1", u"1\n[Defaults]"),
+               std::invalid_argument);
+}
+
+// Whatever the bytes (broken UTF-8, a lone UTF-16 byte, NULs, stray CRs), an empty edit keeps
+// them all and a value set is read back.
+TEST(SettingsEditTest, HostileBytesStayAsTheyWere) {
+  std::mt19937 random(23);
+  const std::string starts[] = {"", "\xEF\xBB\xBF", "\xFF\xFE", "\xFE\xFF"};
+  for (int round = 0; round < 200; ++round) {
+    std::string bytes = starts[round % 4];
+    const int length = static_cast<int>(random() % 64);
+    for (int at = 0; at < length; ++at) {
+      const char pick[] = {'[', ']', '=', '\r', '\n', '\0', 'a', 'N', '\xC3', '\xA9', '\xFF', ' '};
+      bytes += pick[random() % sizeof pick];
+    }
+    const std::u16string shown = preview::EditedText(private_profile::LayOut(bytes));
+    const std::size_t middle = shown.size() / 2;
+    EXPECT_EQ(preview::WithTextReplaced(bytes, middle, middle, u""), bytes) << round;
+    const std::string edited = preview::WithValue(bytes, "Nitro7", "x1", u"0.5");
+    const auto read = private_profile::FindEntry(edited, "Nitro7", "x1");
+    ASSERT_TRUE(read.has_value()) << round;
+    EXPECT_EQ(read->value, "0.5") << round;
+  }
+}
+
+}  // namespace

@@ -13,7 +13,9 @@
 //   - an edit of the settings changes the drive as it changes nitro-sim's with the same text;
 //   - choosing a sample asks before it replaces edited settings; the edits survive a reload;
 //   - a broken file shows the checker's findings, the views say they are out of date, and the
-//     page goes on working.
+//     page goes on working;
+//   - at 1366×768 the slot's fields and the view from above share the first screen, and the page
+//     never scrolls sideways down to 1024 px.
 // It writes a screenshot at 1366×768 and its figures (first view, redraw after an edit, drag
 // step, a 2 MB file opened and typed in) into the output folder; they are measured, not asserted.
 //
@@ -434,6 +436,19 @@ try {
     const atZero = pixelOf(view, bounds, scaleOf(view, bounds), [0, y1, z1], true);
     assert.ok(view.points.some((point) => Math.hypot(point.x - atZero.x, point.y - atZero.y) < 0.5),
               "no point drawn at x = 0");
+  });
+
+  await check("at 1366×768 the slot's fields and the view from above share the first screen; no sideways scroll down to 1024 px", async () => {
+    await chooseSample("custom_slot.toml");
+    const box = (id) => page.$eval(id, (node) => node.getBoundingClientRect().toJSON());
+    const [view, fields] = [await box("#view-above"), await box("#slot-fields")];
+    assert.ok(view.top >= 0 && fields.bottom <= 768, `view from ${view.top}, fields to ${fields.bottom}`);
+    for (const width of [1366, 1280, 1093, 1024]) {
+      await page.setViewportSize({ width, height: 768 });
+      const sideways = await page.evaluate(() => document.documentElement.scrollWidth - document.documentElement.clientWidth);
+      assert.equal(sideways, 0, `${width} px wide`);
+    }
+    await page.setViewportSize({ width: 1366, height: 768 });
   });
 
   await check("nothing was asked of the network and no script failed", async () => {

@@ -353,8 +353,8 @@ async function editSettings(asked, kind, typed = null) {
 }
 
 // A new file in the editor; with edits not saved, only once the author agrees.
-async function openSettings(bytes, name, { ask = true } = {}) {
-  if (ask && edited() && !confirm(`Replace the edited ${page.name} with ${name}? Your edits are not saved.`)) {
+async function openSettings(bytes, name) {
+  if (edited() && !confirm(`Replace the edited ${page.name} with ${name}? Your edits are not saved.`)) {
     return false;
   }
   const started = performance.now();

@@ -36,7 +36,6 @@ const page = {
   driveTimer: null,
   driveGeneration: 0,
   dragFrame: null,  // what the views keep while a point is dragged (exhaust_view.js)
-  changeStarted: 0,  // when the file now opening was chosen
 };
 
 // Every change waits for the one before it, so answers arrive in the order of the edits.
@@ -130,7 +129,9 @@ function renderFindings() {
   for (let line = 1; line <= page.layout.lineCount; line += 1) {
     gutter.push(flagged.has(line) ? `${line} ⚠` : `${line}`);
   }
-  $("settings-gutter").textContent = gutter.join("\n");
+  // Laying out tens of thousands of numbers again is what a key typed into a big file would wait for.
+  const numbers = gutter.join("\n");
+  if ($("settings-gutter").textContent !== numbers) $("settings-gutter").textContent = numbers;
   $("findings").replaceChildren(...warnings.slice(0, LISTED_FINDINGS).map((warning) => {
     const item = document.createElement("li");
     const place = warning.line === null ? "file" : `line ${warning.line}`;
@@ -322,14 +323,14 @@ function showSettings(typed = null) {
 // After a new file or an undo: the reader's view of the bytes and everything that follows them.
 // A file's findings come first: for a big file the exhaust view takes as long again, the plug-in
 // reading the whole file for each of its settings.
-async function settingsChanged() {
+async function settingsChanged(started = performance.now()) {
   const [check, exhaust] = followers();
   const { answers: [layout, report] } = await requestAll([readAsk(), check]);
   if (layout instanceof Error) throw layout;
   page.layout = layout;
   showSettings();
   showReport(report);
-  document.body.dataset.checkedMs = (performance.now() - page.changeStarted).toFixed(0);
+  document.body.dataset.checkedMs = (performance.now() - started).toFixed(0);
   showExhaust((await requestAll([exhaust])).answers[0]);
   scheduleDrive();
 }
@@ -358,13 +359,12 @@ async function openSettings(bytes, name) {
     return false;
   }
   const started = performance.now();
-  page.changeStarted = started;
   history.remember({ bytes: page.bytes, name: page.name }, null);
   $("work-restored").hidden = true;
   page.bytes = bytes;
   page.savedBytes = bytes;
   page.name = name;
-  await settingsChanged();
+  await settingsChanged(started);
   await followCarSlot();
   document.body.dataset.openFileMs = (performance.now() - started).toFixed(0);
   return true;

@@ -392,6 +392,12 @@ try {
     await openSettingsFile("broken.ini", readFileSync(broken));
     const expected = checkerJson(broken).report.warnings.map((warning) => `line ${warning.line}: ${warning.message}`);
     assert.deepEqual(await texts("#findings li"), expected);
+    // A finding clicked selects its line in the text.
+    const line = checkerJson(broken).report.warnings[0].line;
+    await page.click("#findings li button");
+    const selected = await page.$eval("#settings-text", (editor) =>
+      editor.value.slice(editor.selectionStart, editor.selectionEnd));
+    assert.equal(selected, readFileSync(broken, "latin1").split("\n")[line - 1]);
     // A box far beyond the host's world: the car cannot run, and the views say so.
     const box = { "min-x": "-500", "min-y": "-2", "min-z": "-0.5", "max-x": "1", "max-y": "2", "max-z": "1" };
     for (const [corner, value] of Object.entries(box)) await page.fill(`#bounds-${corner}`, value);

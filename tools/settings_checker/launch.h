@@ -1,7 +1,8 @@
 // How nitro-check was started. From a console it is a console tool: the default file is the
 // nitro.ini of the working folder, and it ends without waiting. Double-clicked, or with a file
 // dropped onto it, it has a console window of its own that closes the moment it ends: then the
-// default file is the nitro.ini beside the program, and the report waits for a key press.
+// default file is the nitro.ini beside the program, and the report waits for a key press; in a
+// game's folder it also reports the installation there.
 #pragma once
 
 #include <string>
@@ -11,6 +12,7 @@ namespace checker {
 struct Launch {
   bool ownWindow = false;  // the console was opened for this program alone
   std::string defaultPath = "nitro.ini";
+  std::string gameFolder;  // double-clicked in a game's folder: that folder
 };
 
 // Also sets a console that shows the output to UTF-8, in which the report is written.

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "tools/settings_checker/installation_check.h"
 #include "tools/settings_checker/launch.h"
 
 namespace checker {
@@ -22,12 +23,11 @@ bool ConsoleOpenedForUsAlone() {
   return GetConsoleProcessList(processes, 2) == 1;
 }
 
-std::string FolderOfProgram() {
+std::string PathOfProgram() {
   char path[MAX_PATH];
   const DWORD length = GetModuleFileNameA(nullptr, path, MAX_PATH);
   if (length == 0 || length == MAX_PATH) return "";
-  std::string folder(path, length);
-  return folder.substr(0, folder.find_last_of("\\/") + 1);
+  return std::string(path, length);
 }
 
 UINT originalOutputCodePage = 0;
@@ -52,7 +52,12 @@ Launch DetectLaunch() {
   ShowUtf8InConsole();
   if (!ConsoleOpenedForUsAlone()) return launch;
   launch.ownWindow = true;
-  launch.defaultPath = FolderOfProgram() + "nitro.ini";
+  const std::string program = PathOfProgram();
+  const std::string folder = program.substr(0, program.find_last_of("\\/") + 1);
+  launch.defaultPath = folder + "nitro.ini";
+  if (!folder.empty() && HoldsGame(folder, program)) {
+    launch.gameFolder = folder.substr(0, folder.size() - 1);
+  }
   return launch;
 }
 

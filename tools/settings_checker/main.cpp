@@ -1,9 +1,14 @@
 // nitro-check: explains a nitro.ini as the plug-in will read it, for one build, and warns about
-// what the plug-in would silently cut or ignore. Exit status 0 when clean, 1 with warnings, 2
-// when the file cannot be read.
+// what the plug-in would silently cut or ignore. Given a game's folder (or double-clicked in one)
+// it first reports the installation there: the plug-ins, whether each will load, the loader and
+// the files read from the game's folder. Exit status 0 when clean, 1 with warnings, 2 when the
+// file cannot be read or the plug-in cannot load.
 #include <CLI/CLI.hpp>
+#include <algorithm>
+#include <filesystem>
 #include <iostream>
 
+#include "tools/settings_checker/installation_output.h"
 #include "tools/settings_checker/launch.h"
 #include "tools/settings_checker/report_output.h"
 
@@ -11,13 +16,70 @@ namespace {
 
 constexpr int kUnreadable = 2;
 
-int Check(int argc, char** argv, const std::string& defaultPath) {
-  CLI::App app{"Explains a nitro.ini as the plug-in will read it."};
-  std::string path = defaultPath;
+// Both reports print with this; the file name comes from the command line and may be in any
+// encoding.
+std::string Dumped(const nlohmann::ordered_json& json) {
+  return json.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+}
+
+int CheckSettings(const std::string& path, checker::Build build, bool json) {
+  const auto report = checker::CheckSettingsFile(path, build);
+  if (!report) {
+    if (json) {
+      std::cout << Dumped(
+                       {{"file", path}, {"status", kUnreadable}, {"error", "cannot read the file"}})
+                << "\n";
+    } else {
+      std::cerr << "nitro-check: cannot read " << path
+                << " (without it the plug-in uses every default)\n";
+    }
+    return kUnreadable;
+  }
+  if (json) {
+    std::cout << Dumped(checker::ReportJson(*report)) << "\n";
+  } else {
+    checker::PrintReport(*report, std::cout);
+  }
+  return checker::ExitStatus(*report);
+}
+
+// The installation, then the game folder's nitro.ini as the installed build reads it.
+int CheckFolder(const std::string& folder, checker::Build build, bool json) {
+  const checker::InstallationReport installation =
+      checker::CheckInstallation(std::filesystem::path(folder), folder);
+  int status = checker::ExitStatus(installation);
+  std::optional<checker::CheckReport> settings;
+  if (installation.settingsFile) {
+    settings = checker::CheckSettingsFile(installation.settingsFile->string(),
+                                          installation.installed.value_or(build));
+    if (settings) settings->file = "nitro.ini";
+  }
+  if (settings) status = std::max(status, checker::ExitStatus(*settings));
+  if (json) {
+    nlohmann::ordered_json report = checker::ReportJson(installation);
+    report["status"] = status;
+    report["settings"] = settings ? checker::ReportJson(*settings) : nullptr;
+    std::cout << Dumped(report) << "\n";
+  } else {
+    checker::PrintReport(installation, std::cout);
+    if (settings) {
+      std::cout << "\n";
+      checker::PrintReport(*settings, std::cout);
+    }
+  }
+  return status;
+}
+
+int Check(int argc, char** argv, const checker::Launch& launch) {
+  CLI::App app{
+      "Explains a nitro.ini as the plug-in will read it; given a game's folder, first reports "
+      "the plug-in's installation there."};
+  std::string path = launch.defaultPath;
   std::string buildName = "nitro";
   bool json = false;
-  app.add_option("file", path, "the settings file")->capture_default_str();
-  app.add_option("--build", buildName, "the plug-in build that will read it")
+  app.add_option("path", path, "the settings file, or the game's folder")->capture_default_str();
+  app.add_option("--build", buildName,
+                 "the plug-in build that will read it (in a game's folder: the one installed)")
       ->check(CLI::IsMember({"nitro", "boostlegacy"}))
       ->capture_default_str();
   app.add_flag("--json", json, "print the report as JSON");
@@ -30,36 +92,21 @@ int Check(int argc, char** argv, const std::string& defaultPath) {
 
   const checker::Build build =
       buildName == "nitro" ? checker::Build::Nitro : checker::Build::BoostLegacy;
-  const auto report = checker::CheckSettingsFile(path, build);
-  if (!report) {
-    if (json) {
-      std::cout << nlohmann::ordered_json{{"file", path},
-                                          {"status", kUnreadable},
-                                          {"error", "cannot read the file"}}
-                       .dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace)
-                << "\n";
-    } else {
-      std::cerr << "nitro-check: cannot read " << path
-                << " (without it the plug-in uses every default)\n";
-    }
-    return kUnreadable;
+  std::error_code error;
+  if (app.count("path") > 0 && std::filesystem::is_directory(path, error)) {
+    return CheckFolder(path, build, json);
   }
-  if (json) {
-    // The file name comes from the command line and may be in any encoding.
-    std::cout << checker::ReportJson(*report).dump(2, ' ', false,
-                                                   nlohmann::ordered_json::error_handler_t::replace)
-              << "\n";
-  } else {
-    checker::PrintReport(*report, std::cout);
+  if (app.count("path") == 0 && !launch.gameFolder.empty()) {
+    return CheckFolder(launch.gameFolder, build, json);
   }
-  return checker::ExitStatus(*report);
+  return CheckSettings(path, build, json);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   const checker::Launch launch = checker::DetectLaunch();
-  const int status = Check(argc, argv, launch.defaultPath);
+  const int status = Check(argc, argv, launch);
   checker::HoldWindowOpen(launch);
   return status;
 }

@@ -7,6 +7,13 @@
 
 #define SCRIPTHOOK_EXPORT __declspec(dllexport)
 
+// Older hooks lack the alternate native lookup: built that way, the stand-in exports no such name.
+#if defined(SCRIPTHOOK_WITHOUT_ALTERNATE_LOOKUP)
+#define SCRIPTHOOK_ALTERNATE_LOOKUP_EXPORT
+#else
+#define SCRIPTHOOK_ALTERNATE_LOOKUP_EXPORT SCRIPTHOOK_EXPORT
+#endif
+
 typedef unsigned int u32;
 
 class NativeContext;
@@ -46,5 +53,5 @@ class NativeInvoke {
 
 class Game {
  public:
-  SCRIPTHOOK_EXPORT static void* GetNativeAddressFromAlternateHash(u32 hash);
+  SCRIPTHOOK_ALTERNATE_LOOKUP_EXPORT static void* GetNativeAddressFromAlternateHash(u32 hash);
 };

@@ -105,6 +105,13 @@ std::string Utf8(std::u16string_view text) {
   return private_profile::EncodeText(text, private_profile::Encoding::Utf8);
 }
 
+// The checker's words hold names from the file in the ANSI code page; the page shows UTF-8.
+std::vector<SettingsWarning> InUtf8(std::vector<SettingsWarning> warnings) {
+  for (SettingsWarning& warning : warnings)
+    warning.problem = private_profile::AnsiToUtf8(warning.problem);
+  return warnings;
+}
+
 Json WarningsJson(const std::vector<SettingsWarning>& warnings) {
   Json list = Json::array();
   for (const SettingsWarning& warning : warnings) {
@@ -324,7 +331,8 @@ Json FrameJson(const FrameView& view, const DrawnFrame& drawn) {
 Json Drive(const Json& asked) {
   const Scenario scenario = ScenarioWithCar(asked);
   const std::string build(sim::BuildName(kBuild));
-  const auto [warnings, refusals] = SplitRefusals(SettingsFindings(scenario.settings, kBuild));
+  const auto [warnings, refusals] =
+      SplitRefusals(InUtf8(SettingsFindings(scenario.settings, kBuild)));
   // Every frame's drawing is kept, for the gauge as the host draws it at any frame.
   Scenario everyFrameDrawn = scenario;
   everyFrameDrawn.pictureFrames.clear();
@@ -371,7 +379,9 @@ __attribute__((export_name("page_request"))) char* PageRequest(std::size_t size)
 }
 
 __attribute__((export_name("page_answer"))) const char* PageAnswer() {
-  answer = Answer(Json::parse(request)).dump();
+  // Text the plug-in passed on from a settings file (an effect's or a sound's name) can be in
+  // the ANSI code page: shown with U+FFFD rather than stopping the answer.
+  answer = Answer(Json::parse(request)).dump(-1, ' ', false, Json::error_handler_t::replace);
   return answer.c_str();
 }
 

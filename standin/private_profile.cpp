@@ -538,6 +538,10 @@ std::u16string DecodeUtf8Text(std::string_view bytes) {
   return DecodeUtf8(bytes, 0, nullptr);
 }
 
+std::string AnsiToUtf8(std::string_view ansi) {
+  return EncodeUtf8(DecodeAnsi(ansi, nullptr));
+}
+
 FileLayout LayOut(std::string_view fileBytes) {
   FileLayout layout;
   layout.encoding = EncodingOf(fileBytes);

@@ -129,6 +129,8 @@ FileLayout LayOut(std::string_view fileBytes);
 std::string EncodeText(std::u16string_view text, Encoding encoding);
 // UTF-8 to UTF-16 as the reader decodes a file that starts with the UTF-8 mark.
 std::u16string DecodeUtf8Text(std::string_view bytes);
+// The reader's answers (in the ANSI code page) as UTF-8, for a report or a page to show.
+std::string AnsiToUtf8(std::string_view ansi);
 
 // The platform functions: Profile's answers for the named file, read afresh for every call, or
 // the default when it cannot be read.

@@ -332,6 +332,10 @@ try {
     const saved = join(outputDir, "cafe.ini");
     writeFileSync(saved, await saveDownload("#settings-save", "cafe.ini"));
     assert.equal(checkerJson(saved).report.slots[0].model.value, "Café");
+    // A key the plug-in never reads, named in that code page, is said as written and the drive runs.
+    await openSettingsFile("unknown.ini", Buffer.from(`${text}Modèle=1\r\n`, "latin1"));
+    assert.match(await page.textContent("#drive-refusal"), /\[Nitro1\] Modèle is never read/);
+    assert.equal(await page.isVisible("#drive-views-stale"), false);
   });
 
   await check("an edit of the settings changes the drive as it changes nitro-sim's", async () => {

@@ -1,7 +1,6 @@
 // Formats a checker report: aligned text for a person, JSON for tools.
 #include "tools/settings_checker/report_output.h"
 
-#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -15,11 +14,7 @@ namespace {
 // The reader answers in the file's ANSI code page; the report is UTF-8, so that a name with an
 // accent shows as written and JSON stays valid.
 std::string Utf8(std::string_view ansi) {
-  std::u16string text(ansi.size(), u'\0');
-  std::transform(ansi.begin(), ansi.end(), text.begin(), [](char byte) {
-    return private_profile::AnsiToUnicode(static_cast<unsigned char>(byte));
-  });
-  return private_profile::EncodeText(text, private_profile::Encoding::Utf8);
+  return private_profile::AnsiToUtf8(ansi);
 }
 
 std::string Number(double value) {

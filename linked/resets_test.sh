@@ -28,7 +28,10 @@ count=0
 for object in "${plugin_objects[@]}"; do
   while read -r binding section name; do
     [ -n "$name" ] || continue
-    case "$name" in DW.ref.*) continue ;; esac  # the compiler's pointers to its own routines
+    case "$name" in
+      DW.ref.*) continue ;;      # the compiler's pointers to its own routines
+      __odr_asan.*) continue ;;  # AddressSanitizer's marks of where each variable is defined
+    esac
     [ "$name" = "$never_written" ] && continue
     count=$((count + 1))
     file=$(basename "$object" .o)

@@ -402,12 +402,14 @@ async function textTyped() {
                        text: after.slice(start, after.length - tail) }, "typing", after);
 }
 
-function setCar(described) {
+// The build is the author's choice: a sample drive keeps it, and only a scenario file the author
+// opened may name another.
+function setCar(described, withBuild) {
   const vehicle = described.vehicle;
   $("car-model").value = vehicle.model;
   for (const box of document.querySelectorAll(".extra")) box.checked = vehicle.extras.includes(Number(box.value));
   $("car-episode").value = described.episode;
-  if (described.build !== null) $("car-build").value = described.build;
+  if (withBuild && described.build !== null) $("car-build").value = described.build;
   // The box's single-precision numbers as written: -0.95, not -0.949999988.
   const written = (value) => String(Number(value.toPrecision(7)));
   ["x", "y", "z"].forEach((axis, index) => {
@@ -495,7 +497,7 @@ async function openScenario(scenario, files) {
     return;
   }
   page.scenario = scenario.text === null ? null : { ...scenario, files };
-  setCar(described);
+  setCar(described, scenario.opened === true);
   if (!sameBytes(described.settings, page.bytes)) {
     await openSettings(described.settings, described.settingsName);
   } else {
@@ -580,7 +582,7 @@ function wire() {
       [file.name, await fileBytes(file)]));
     const found = files.find(([name]) => name.endsWith(".toml"));
     if (!found) return showError("drive-error", "Choose a scenario file (.toml) with the files it reads.");
-    return openScenario({ text: new TextDecoder().decode(found[1]), file: found[0] }, files);
+    return openScenario({ text: new TextDecoder().decode(found[1]), file: found[0], opened: true }, files);
   }));
   $("frame-slider").addEventListener("input", showCurrentFrame);
   player($("play"), $("frame-slider"), showCurrentFrame);
@@ -622,7 +624,7 @@ async function start() {
   buildForm();
   wire();
   const described = await describe({});
-  setCar(described);
+  setCar(described, false);
   const sample = described.settings;
   const kept = keptWork();
   page.bytes = kept?.bytes ?? sample;

@@ -373,6 +373,18 @@ try {
     assert.notEqual(await settingsText(), edited);
   });
 
+  await check("a sample drive keeps the build chosen and drives in it as nitro-sim does", async () => {
+    await page.selectOption("#car-build", "boostlegacy");
+    await settled();
+    await chooseSample("custom_slot.toml");
+    await chooseSample("");
+    assert.equal(await page.inputValue("#car-build"), "boostlegacy");
+    assert.equal(await page.textContent("#timeline"),
+                 simulate(["-s", join(scenarios, "limit_boost.toml"), "--build", "boostlegacy"]));
+    await page.selectOption("#car-build", "nitro");
+    await settled();
+  });
+
   await check("edits survive a reload, and undo and redo step through them", async () => {
     await setField("#slot-x1", "0.33");
     const edited = await settingsText();

@@ -5,7 +5,8 @@
 // be what Wine's loader did, the report must hold the row's findings and exit status, and
 // nitro-check.exe under Wine must print the Linux checker's report and give its status. The rows
 // that need no loader to judge (letter case, a foreign library under the plug-in's name, an empty
-// folder, two copies, a 64-bit hook) are checked on Linux alone.
+// folder, two copies, a 64-bit hook) are checked on Linux alone, as is the broken folder whose
+// report the settings page shows.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -284,6 +285,46 @@ TEST(Installation, AFolderThatCannotBeReadIsAnError) {
   EXPECT_EQ(checker::ExitStatus(report), 2);
   ASSERT_EQ(report.findings.size(), 1u);
   EXPECT_EQ(report.findings.front().kind, "folder-unreadable");
+}
+
+// The settings page shows a broken folder's report as the checker prints it: every line shown,
+// apart from the command and the "..." that stand for lines left out, is printed, in order.
+using SettingsPage = GameFolder;
+TEST_F(SettingsPage, TheBrokenFolderShownIsWhatTheCheckerPrints) {
+  const std::string page = ReadFile(fs::path(NITRO_SOURCE_DIR) / "docs" / "settings.md");
+  const std::size_t section = page.find("## Checking a game's folder");
+  ASSERT_NE(section, std::string::npos);
+  const std::size_t open = page.find("```console\n", section);
+  ASSERT_NE(open, std::string::npos);
+  std::istringstream block(page.substr(open + 11, page.find("\n```", open + 11) - open - 11));
+
+  const Row row{"settings_page_example",
+                {kNitro,
+                 {"ScriptHook.dll", Source::OlderHook},
+                 kSettings,
+                 kLoop,
+                 {"plugins/nitro.ini", Source::Release, "nitro.ini"}},
+                {},
+                2};
+  const fs::path parent = MakeFolder(row);
+  fs::rename(parent / "game" / "plugin-loader.dll", parent / "game" / "dinput8.dll");
+  fs::remove(parent / "game" / "load-plugins.exe");
+  int status = 0;
+  std::istringstream printed(
+      RunCommand("cd " + Quoted(parent) + " && " + NITRO_CHECK + " game", &status));
+
+  EXPECT_EQ(status, row.status);
+  std::string shown;
+  std::getline(block, shown);
+  EXPECT_EQ(shown, "$ build/default/tools/settings_checker/nitro-check game");
+  std::string line;
+  while (std::getline(block, shown)) {
+    if (shown == "  ...") continue;
+    bool found = false;
+    while (!found && std::getline(printed, line)) found = line == shown;
+    ASSERT_TRUE(found) << "the page shows a line the checker does not print (in this order):\n"
+                       << shown;
+  }
 }
 
 std::string RowName(const ::testing::TestParamInfo<Row>& row) {

@@ -505,6 +505,14 @@ async function openScenario(scenario, files) {
   }
 }
 
+// A scenario file the author chose, with the files it reads.
+async function openScenarioFiles(chosen) {
+  const files = await Promise.all(chosen.map(async (file) => [file.name, await fileBytes(file)]));
+  const found = files.find(([name]) => name.endsWith(".toml"));
+  if (!found) return showError("drive-error", "Choose a scenario file (.toml) with the files it reads.");
+  return openScenario({ text: new TextDecoder().decode(found[1]), file: found[0], opened: true }, files);
+}
+
 // A scenario's title, car and settings (bytes), from its text and the files it reads; the built-in
 // sample's without a text.
 async function describe(asked, files = []) {
@@ -518,8 +526,11 @@ function wire() {
   const editor = $("settings-text");
   editor.addEventListener("input", () => queued(textTyped));
   editor.addEventListener("scroll", () => { $("settings-gutter").scrollTop = editor.scrollTop; });
+  // A file input is emptied once its files are taken: the page's headings name what is open, and
+  // the same file can be opened again.
   $("settings-file").addEventListener("change", async () => {
     const [file] = $("settings-file").files;
+    $("settings-file").value = "";
     if (file) queued(async () => openSettings(await fileBytes(file), file.name));
   });
   $("settings-sample").addEventListener("click", () =>
@@ -577,13 +588,11 @@ function wire() {
     return openScenario({ text: inlined.scenarios[name], file: name },
                         Object.entries(inlined.scenarioFiles));
   }));
-  $("scenario-file").addEventListener("change", () => queued(async () => {
-    const files = await Promise.all([...$("scenario-file").files].map(async (file) =>
-      [file.name, await fileBytes(file)]));
-    const found = files.find(([name]) => name.endsWith(".toml"));
-    if (!found) return showError("drive-error", "Choose a scenario file (.toml) with the files it reads.");
-    return openScenario({ text: new TextDecoder().decode(found[1]), file: found[0], opened: true }, files);
-  }));
+  $("scenario-file").addEventListener("change", () => {
+    const chosen = [...$("scenario-file").files];
+    $("scenario-file").value = "";
+    queued(() => openScenarioFiles(chosen));
+  });
   $("frame-slider").addEventListener("input", showCurrentFrame);
   player($("play"), $("frame-slider"), showCurrentFrame);
 }
@@ -613,9 +622,9 @@ function buildForm() {
   }
   const fields = $("slot-fields");
   const field = (key, width) => `<label>${key} <input data-key="${key}" id="slot-${key}" size="${width}"></label>`;
-  fields.innerHTML = `<div>${SLOT_KEYS.map((key) => field(key, key === "Model" ? 14 : 2)).join(" ")}</div>` +
+  fields.innerHTML = `<div>${SLOT_KEYS.map((key) => field(key, key === "Model" ? 14 : 4)).join(" ")}</div>` +
     [1, 2, 3, 4].map((number) => `<div>${EMITTER_KEYS.map((key) => field(`${key}${number}`,
-      key === "Enable" ? 2 : 7)).join(" ")}</div>`).join("");
+      key === "Enable" ? 4 : 7)).join(" ")}</div>`).join("");
 }
 
 // The first view: the built-in sample's car and settings (or the work kept from the last visit)

@@ -488,6 +488,7 @@ try {
   }
   figures.editMs = edits;
   await page.focus("#settings-text");
+  await page.$eval("#settings-text", (text) => text.setSelectionRange(0, 0));
   await page.screenshot({ path: join(outputDir, "nitro-preview.png") });
   await page.evaluate(() => localStorage.clear());
   for (let load = 0; load < 4; load += 1) {

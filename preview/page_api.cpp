@@ -118,7 +118,6 @@ Json WarningsJson(const std::vector<SettingsWarning>& warnings) {
     list.push_back({{"file", warning.place.file},
                     {"line", warning.place.line},
                     {"problem", warning.problem},
-                    {"stopsDrive", warning.stopsDrive},
                     {"text", FormatPlace(warning.place) + ": " + warning.problem}});
   }
   return list;

@@ -27,7 +27,7 @@ function tickStep(top, count) {
   return [1, 2, 5, 10].map((factor) => factor * power).find((step) => step >= rough);
 }
 
-function axes(svg, frames, topSpeed, seconds) {
+function axes(svg, topSpeed, seconds) {
   const plotHeight = PLOT.bottom - PLOT.top;
   const speedStep = tickStep(topSpeed, 4);
   for (let speed = 0; speed <= topSpeed + 1e-9; speed += speedStep) {
@@ -86,7 +86,7 @@ export function drawDrive(drive, svg, slider) {
                         fill: COLOURS.push }, svg);
     }
   }
-  axes(svg, frames, topSpeed, seconds);
+  axes(svg, topSpeed, seconds);
   const line = (value, name) => {
     const points = frames.map((frame) => [x(frame), value(frame)])
       .filter(([, y]) => y !== null).map(([px, y]) => `${px.toFixed(1)},${y.toFixed(1)}`);

@@ -243,6 +243,7 @@ async function update() {
 // change is drawn.
 function scheduleDrive() {
   clearTimeout(page.driveTimer);
+  page.driveGeneration += 1;  // a drive already running answers a change older than this one
   document.body.dataset.drive = "waiting";
   if (page.drive !== null) markStale("drive-views", "Out of date: the drive is running again with the latest change.");
   page.driveTimer = setTimeout(runDrive, DRIVE_DELAY_MS);
@@ -252,10 +253,11 @@ async function runDrive() {
   const asked = { request: "drive", car: carScenario() };
   const write = [];
   if (page.scenario !== null) {
-    write.push(...page.scenario.files);
+    // The settings the drive reads are the editor's, even when the scenario came with its own.
+    write.push(...page.scenario.files.filter(([name]) => name !== SETTINGS));
     Object.assign(asked, { scenario: page.scenario.text, file: page.scenario.file });
   }
-  const generation = (page.driveGeneration += 1);
+  const generation = page.driveGeneration;
   let answer = null;
   let failure = null;
   try {

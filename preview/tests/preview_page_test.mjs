@@ -359,6 +359,22 @@ try {
     assert.equal(after, simulate(["-s", join(folder, "drive.toml")]));
   });
 
+  await check("an opened scenario that brings its own nitro.ini drives with the settings in the editor", async () => {
+    const folder = join(outputDir, "edited-drive");
+    const edited = readFileSync(join(folder, "nitro.ini"));
+    const builtIn = readFileSync(join(scenarios, "limit_boost.toml"), "utf8");
+    const original = /settings = """\n([\s\S]*?)"""/.exec(builtIn)[1];
+    await page.setInputFiles("#scenario-file", [
+      { name: "drive.toml", mimeType: "text/plain", buffer: readFileSync(join(folder, "drive.toml")) },
+      { name: "nitro.ini", mimeType: "text/plain", buffer: Buffer.from(original) }]);
+    await settled();
+    assert.equal(await settingsText(), original);
+    await page.fill("#settings-text", edited.toString());
+    await page.dispatchEvent("#settings-text", "input");
+    await settled();
+    assert.equal(await page.textContent("#timeline"), simulate(["-s", join(folder, "drive.toml")]));
+  });
+
   await check("choosing a sample asks before it replaces edited settings", async () => {
     const edited = await settingsText();
     dialogs.length = 0;

@@ -15,18 +15,23 @@ IFS=';' read -r -a plugin_objects <<< "$3"
 # Left as mapped: the thread's name, which the plug-in only hands to the hook as writable text.
 never_written='_ZN12_GLOBAL__N_110threadNameE'
 
-# "binding section name" for every variable in data or bss of the object.
+# "section name binding" for every variable in data or bss of the object; the binding is "l" for
+# a local, "g" for a global, "u" for an inline one and empty for a weak one, last so that an empty
+# one is read as such.
 variables() {
   "$objdump" -t "$1" |
-    sed -nE 's/^[0-9a-f]+ (.).....O (\.t?(bss|data)[^\t]*)\t[0-9a-f]+ (\.hidden )?(\S+)$/\1 \2 \5/p' |
-    grep -v ' \.data\.rel\.ro' || true
+    sed -nE 's/^[0-9a-f]+ (.).....O (\.t?(bss|data)[^\t]*)\t[0-9a-f]+ (\.hidden )?(\S+)$/\2 \5 \1/p' |
+    grep -v '^\.data\.rel\.ro' || true
 }
 
-named=$("$objdump" -t "$reset_object" | sed -nE 's/^.*\*UND\*\t[0-9a-f]+ (\S+)$/\1/p')
+# What the restart names: the variables it refers to, and the inline (unique or weak) ones it
+# defines itself.
+named=$("$objdump" -t "$reset_object" |
+  sed -nE 's/^[0-9a-f]+ (u.....O [^\t]*|.w....O [^\t]*|        \*UND\*)\t[0-9a-f]+ (\.hidden )?(\S+)$/\3/p')
 failures=0
 count=0
 for object in "${plugin_objects[@]}"; do
-  while read -r binding section name; do
+  while read -r section name binding; do
     [ -n "$name" ] || continue
     case "$name" in
       DW.ref.*) continue ;;      # the compiler's pointers to its own routines

@@ -252,9 +252,9 @@ bool WriteScenarioTraces(sim::Build build, const std::filesystem::path& folder) 
                   << " call instructions, and " << direct << " calls went through them\n";
         total = {total.rewritten + rewritten, total.direct + direct};
       }
-      if (!host.Anomalies().empty()) {
-        std::cerr << scenario.name << ": the host reported " << host.Anomalies().size()
-                  << " anomalies, the first: " << host.Anomalies().front() << '\n';
+      if (const auto anomalies = host.Anomalies(); !anomalies.empty()) {
+        std::cerr << scenario.name << ": the host reported " << anomalies.size()
+                  << " anomalies, the first: " << anomalies.front() << '\n';
         allPlayed = false;
       }
     } catch (const std::exception& error) {

@@ -22,16 +22,22 @@ std::string Dumped(const nlohmann::ordered_json& json) {
   return json.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
 }
 
+nlohmann::ordered_json UnreadableJson(const std::string& path) {
+  return {{"file", path}, {"status", kUnreadable}, {"error", "cannot read the file"}};
+}
+
+void SayUnreadable(const std::string& path) {
+  std::cerr << "nitro-check: cannot read " << path
+            << " (without it the plug-in uses every default)\n";
+}
+
 int CheckSettings(const std::string& path, checker::Build build, bool json) {
   const auto report = checker::CheckSettingsFile(path, build);
   if (!report) {
     if (json) {
-      std::cout << Dumped(
-                       {{"file", path}, {"status", kUnreadable}, {"error", "cannot read the file"}})
-                << "\n";
+      std::cout << Dumped(UnreadableJson(path)) << "\n";
     } else {
-      std::cerr << "nitro-check: cannot read " << path
-                << " (without it the plug-in uses every default)\n";
+      SayUnreadable(path);
     }
     return kUnreadable;
   }
@@ -54,11 +60,16 @@ int CheckFolder(const std::string& folder, checker::Build build, bool json) {
                                           installation.installed.value_or(build));
     if (settings) settings->file = "nitro.ini";
   }
+  // A nitro.ini that is there but cannot be read leaves the plug-in with every default.
+  const bool unreadable = installation.settingsFile && !settings;
   if (settings) status = std::max(status, checker::ExitStatus(*settings));
+  if (unreadable) status = kUnreadable;
   if (json) {
     nlohmann::ordered_json report = checker::ReportJson(installation);
     report["status"] = status;
-    report["settings"] = settings ? checker::ReportJson(*settings) : nullptr;
+    report["settings"] = nullptr;
+    if (settings) report["settings"] = checker::ReportJson(*settings);
+    if (unreadable) report["settings"] = UnreadableJson("nitro.ini");
     std::cout << Dumped(report) << "\n";
   } else {
     checker::PrintReport(installation, std::cout);
@@ -66,6 +77,7 @@ int CheckFolder(const std::string& folder, checker::Build build, bool json) {
       std::cout << "\n";
       checker::PrintReport(*settings, std::cout);
     }
+    if (unreadable) SayUnreadable("nitro.ini");
   }
   return status;
 }

@@ -8,6 +8,8 @@
 #include <fstream>
 #include <map>
 
+#include "standin/private_profile.h"
+
 namespace checker {
 namespace {
 
@@ -91,34 +93,8 @@ std::string ReadExactly(ByteSource& source, std::uint64_t offset, std::size_t si
 }
 
 // Sixteen-bit text, as the version resource holds it, in UTF-8. A lone surrogate becomes U+FFFD.
-std::string Utf8FromUtf16(const std::u16string& units) {
-  constexpr char32_t kReplacement = 0xFFFD;
-  std::string text;
-  for (std::size_t index = 0; index < units.size(); ++index) {
-    char32_t code = units[index];
-    if (code >= 0xD800 && code <= 0xDBFF && index + 1 < units.size() &&
-        units[index + 1] >= 0xDC00 && units[index + 1] <= 0xDFFF) {
-      code = 0x10000 + ((code - 0xD800) << 10) + (units[++index] - 0xDC00);
-    } else if (code >= 0xD800 && code <= 0xDFFF) {
-      code = kReplacement;
-    }
-    if (code < 0x80) {
-      text += static_cast<char>(code);
-    } else if (code < 0x800) {
-      text += static_cast<char>(0xC0 | (code >> 6));
-      text += static_cast<char>(0x80 | (code & 0x3F));
-    } else if (code < 0x10000) {
-      text += static_cast<char>(0xE0 | (code >> 12));
-      text += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-      text += static_cast<char>(0x80 | (code & 0x3F));
-    } else {
-      text += static_cast<char>(0xF0 | (code >> 18));
-      text += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
-      text += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-      text += static_cast<char>(0x80 | (code & 0x3F));
-    }
-  }
-  return text;
+std::string Utf8(std::u16string_view units) {
+  return private_profile::EncodeText(units, private_profile::Encoding::Utf8);
 }
 
 struct Directory {
@@ -403,7 +379,7 @@ std::optional<VersionBlock> ParseBlock(std::string_view bytes) {
   const std::u16string key = UnitsUntilZero(block.substr(kBlockHeader));
   const std::size_t valueAt = Aligned(kBlockHeader + (key.size() + 1) * 2);
   if (valueAt > block.size()) return std::nullopt;
-  VersionBlock parsed{Utf8FromUtf16(key), {}, {}, std::min(Aligned(length), bytes.size())};
+  VersionBlock parsed{Utf8(key), {}, {}, std::min(Aligned(length), bytes.size())};
   // A text value's length counts sixteen-bit units, though some writers count bytes.
   const std::size_t valueBytes =
       std::min(text ? valueLength * 2 : valueLength, block.size() - valueAt);
@@ -435,7 +411,7 @@ std::optional<VersionInfo> ParseVersion(std::string_view data) {
     if (info.key != "StringFileInfo") return;
     ForEachBlock(info.children, [&](const VersionBlock& table) {
       ForEachBlock(table.children, [&](const VersionBlock& entry) {
-        version.strings.emplace_back(entry.key, Utf8FromUtf16(UnitsUntilZero(entry.value)));
+        version.strings.emplace_back(entry.key, Utf8(UnitsUntilZero(entry.value)));
       });
     });
   });

@@ -15,7 +15,8 @@ struct Launch {
   std::string gameFolder;  // double-clicked in a game's folder: that folder
 };
 
-// Also sets a console that shows the output to UTF-8, in which the report is written.
+// Also sends the standard streams that go to a console there as UTF-16, so that the report's
+// UTF-8 shows as written.
 Launch DetectLaunch();
 
 // In a window of its own, keeps the window open until a key is pressed.

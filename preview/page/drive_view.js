@@ -47,7 +47,8 @@ function axes(svg, topSpeed, seconds) {
     element("line", { x1: x, x2: x, y1: PLOT.bottom, y2: PLOT.bottom + 4, stroke: COLOURS.axis }, svg);
     text(`${Number(second.toFixed(2))}`, { x, y: PLOT.bottom + 16, "text-anchor": "middle" }, svg);
   }
-  text("s", { x: PLOT.right + 4, y: PLOT.bottom + 16 }, svg);
+  // Under the ticks, where the last tick's number cannot run into it.
+  text("time (s)", { x: (PLOT.left + PLOT.right) / 2, y: PLOT.bottom + 30, "text-anchor": "middle" }, svg);
   element("rect", { x: PLOT.left, y: PLOT.top, width: PLOT.right - PLOT.left, height: plotHeight,
                     fill: "none", stroke: COLOURS.axis, "stroke-width": 0.75 }, svg);
 }

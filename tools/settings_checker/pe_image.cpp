@@ -52,15 +52,6 @@ constexpr std::uint32_t kHighBit = 0x80000000u;
 constexpr std::size_t kResourceDataEntrySize = 16;
 constexpr std::uint32_t kFixedFileInfoSignature = 0xFEEF04BD;
 
-std::uint16_t Word(std::string_view bytes, std::size_t at) {
-  return static_cast<std::uint16_t>(static_cast<unsigned char>(bytes[at]) |
-                                    static_cast<unsigned char>(bytes[at + 1]) << 8);
-}
-
-std::uint32_t Dword(std::string_view bytes, std::size_t at) {
-  return Word(bytes, at) | static_cast<std::uint32_t>(Word(bytes, at + 2)) << 16;
-}
-
 std::uint64_t Qword(std::string_view bytes, std::size_t at) {
   return Dword(bytes, at) | static_cast<std::uint64_t>(Dword(bytes, at + 4)) << 32;
 }
@@ -85,11 +76,9 @@ std::string ReadExactly(ByteSource& source, std::uint64_t offset, std::size_t si
   if (offset > source.Size() || size > source.Size() - offset) {
     throw Broken{"the file ends (at byte " + std::to_string(source.Size()) + ") inside " + what};
   }
-  std::string bytes(size, '\0');
-  if (size > 0 && !source.Read(offset, size, bytes.data())) {
-    throw Broken{"the file cannot be read"};
-  }
-  return bytes;
+  std::optional<std::string> bytes = ReadBytes(source, offset, size);
+  if (!bytes) throw Broken{"the file cannot be read"};
+  return std::move(*bytes);
 }
 
 // Sixteen-bit text, as the version resource holds it, in UTF-8. A lone surrogate becomes U+FFFD.
@@ -435,6 +424,22 @@ bool MemoryBytes::Read(std::uint64_t offset, std::size_t size, char* into) {
   if (offset > bytes_.size() || size > bytes_.size() - offset) return false;
   std::memcpy(into, bytes_.data() + offset, size);
   return true;
+}
+
+std::optional<std::string> ReadBytes(ByteSource& source, std::uint64_t offset, std::size_t size) {
+  if (offset > source.Size() || size > source.Size() - offset) return std::nullopt;
+  std::string bytes(size, '\0');
+  if (size > 0 && !source.Read(offset, size, bytes.data())) return std::nullopt;
+  return bytes;
+}
+
+std::uint16_t Word(std::string_view bytes, std::size_t at) {
+  return static_cast<std::uint16_t>(static_cast<unsigned char>(bytes[at]) |
+                                    static_cast<unsigned char>(bytes[at + 1]) << 8);
+}
+
+std::uint32_t Dword(std::string_view bytes, std::size_t at) {
+  return Word(bytes, at) | static_cast<std::uint32_t>(Word(bytes, at + 2)) << 16;
 }
 
 namespace {

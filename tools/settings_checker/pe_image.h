@@ -41,6 +41,13 @@ class MemoryBytes : public ByteSource {
 // None when the file cannot be opened.
 std::unique_ptr<ByteSource> OpenFileBytes(const std::filesystem::path& path);
 
+// The bytes [offset, offset + size) of the source; none when they lie outside it or cannot be read.
+std::optional<std::string> ReadBytes(ByteSource& source, std::uint64_t offset, std::size_t size);
+
+// Little-endian numbers at `at`, from bytes the caller knows to hold them.
+std::uint16_t Word(std::string_view bytes, std::size_t at);
+std::uint32_t Dword(std::string_view bytes, std::size_t at);
+
 enum class Machine { X86, X64, Arm64, Other };
 
 struct Section {

@@ -34,21 +34,6 @@ constexpr std::array<FormatName, 6> kPlayableFormats{{{kPcm, "PCM"},
                                                       {0x0031, "GSM 6.10"},
                                                       {0x0055, "MPEG layer 3"}}};
 
-std::uint32_t Little(const std::string& bytes, std::size_t at, std::size_t width) {
-  std::uint32_t value = 0;
-  for (std::size_t index = width; index-- > 0;) {
-    value = value << 8 | static_cast<unsigned char>(bytes[at + index]);
-  }
-  return value;
-}
-
-std::optional<std::string> ReadAt(ByteSource& source, std::uint64_t offset, std::size_t size) {
-  if (offset > source.Size() || size > source.Size() - offset) return std::nullopt;
-  std::string bytes(size, '\0');
-  if (!source.Read(offset, size, bytes.data())) return std::nullopt;
-  return bytes;
-}
-
 const char* FormatNameOf(std::uint16_t tag) {
   for (const FormatName& format : kPlayableFormats) {
     if (format.tag == tag) return format.name;
@@ -57,13 +42,12 @@ const char* FormatNameOf(std::uint16_t tag) {
 }
 
 WaveCheck Describe(const std::string& format) {
-  std::uint16_t tag = static_cast<std::uint16_t>(Little(format, 0, 2));
-  if (tag == kExtensible && format.size() >= kExtensibleFormatSize) {
-    tag = static_cast<std::uint16_t>(Little(format, kSubFormatAt, 2));
-  }
-  const std::uint32_t channels = Little(format, 2, 2);
-  const std::uint32_t rate = Little(format, 4, 4);
-  const std::uint32_t bits = Little(format, 14, 2);
+  std::uint16_t tag = Word(format, 0);
+  if (tag == kExtensible && format.size() >= kExtensibleFormatSize)
+    tag = Word(format, kSubFormatAt);
+  const std::uint32_t channels = Word(format, 2);
+  const std::uint32_t rate = Dword(format, 4);
+  const std::uint32_t bits = Word(format, 14);
   const char* name = FormatNameOf(tag);
   if (name == nullptr) {
     return {false, "its samples are in format " + std::to_string(tag) +
@@ -81,21 +65,21 @@ WaveCheck Describe(const std::string& format) {
 }  // namespace
 
 WaveCheck CheckWaveFile(ByteSource& source) {
-  const std::optional<std::string> riff = ReadAt(source, 0, kRiffHeaderSize);
+  const std::optional<std::string> riff = ReadBytes(source, 0, kRiffHeaderSize);
   if (!riff || riff->compare(0, 4, "RIFF") != 0 || riff->compare(8, 4, "WAVE") != 0) {
     return {false, "it is not a wave file (it does not start with a RIFF WAVE header)"};
   }
   std::optional<std::string> format;
   std::uint64_t at = kRiffHeaderSize;
   for (std::size_t chunk = 0; chunk < kMaxChunks; ++chunk) {
-    const std::optional<std::string> header = ReadAt(source, at, kChunkHeaderSize);
+    const std::optional<std::string> header = ReadBytes(source, at, kChunkHeaderSize);
     if (!header) break;
-    const std::uint32_t size = Little(*header, 4, 4);
+    const std::uint32_t size = Dword(*header, 4);
     const std::string id = header->substr(0, 4);
     if (id == "fmt ") {
       // Only the fields up to the extensible format's sub-format are needed.
-      format =
-          ReadAt(source, at + kChunkHeaderSize, std::min<std::size_t>(size, kExtensibleFormatSize));
+      format = ReadBytes(source, at + kChunkHeaderSize,
+                         std::min<std::size_t>(size, kExtensibleFormatSize));
       if (!format || format->size() < kFormatSize) {
         return {false, "its format chunk is cut short"};
       }

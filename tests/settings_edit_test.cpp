@@ -8,6 +8,7 @@
 
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "standin/private_profile.h"
@@ -132,6 +133,25 @@ TEST(SettingsEditTest, AnsiValuesTakeThePlatformsBytes) {
   const std::string edited =
       preview::WithValue("[Nitro1]\r\nModel=x\r\n", "Nitro1", "Model", u"Caf\u00e9");
   EXPECT_EQ(edited, "[Nitro1]\r\nModel=Caf\xE9\r\n");
+}
+
+// Positions counted past characters of two, three and four bytes, the last a surrogate pair in
+// UTF-16, still land on the value: typed over, or set by key.
+TEST(SettingsEditTest, EditsAfterWideCharactersLandOnTheirValue) {
+  const std::u16string before = u"; Caf\u00e9 \u6f22 \U0001F600\n[Nitro1]\nModel=\u6f22\nx1=1\n";
+  const std::u16string after = u"; Caf\u00e9 \u6f22 \U0001F600\n[Nitro1]\nModel=\u6f22\nx1=25\n";
+  const std::pair<Encoding, std::string> forms[] = {{Encoding::Utf8, "\xEF\xBB\xBF"},
+                                                    {Encoding::Utf16LittleEndian, "\xFF\xFE"},
+                                                    {Encoding::Utf16BigEndian, "\xFE\xFF"}};
+  for (const auto& [encoding, mark] : forms) {
+    const std::string file = mark + private_profile::EncodeText(before, encoding);
+    const std::string expected = mark + private_profile::EncodeText(after, encoding);
+    const std::u16string shown = preview::EditedText(private_profile::LayOut(file));
+    ASSERT_EQ(shown, before);
+    const std::size_t one = shown.rfind(u'1');
+    EXPECT_EQ(preview::WithTextReplaced(file, one, one + 1, u"25"), expected);
+    EXPECT_EQ(preview::WithValue(file, "Nitro1", "x1", u"25"), expected);
+  }
 }
 
 TEST(SettingsEditTest, SectionFileKeepsTheMarkAndTheSectionsBytes) {

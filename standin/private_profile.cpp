@@ -8,7 +8,7 @@
 #include <cstring>
 #include <memory>
 #include <type_traits>
-#include <unordered_set>
+#include <unordered_map>
 
 #include "standin/private_profile_code_page.h"
 
@@ -24,12 +24,22 @@ struct KeyLine {
   // Where the value sits in the decoded text; a line without '=' marks the end of its content.
   std::size_t valueBegin;
   std::size_t valueEnd;
+  bool read;  // the line a lookup of its section and key reaches
 };
 
 struct ParsedSection {
   Text name;
   int line;  // 0 for the lines before the first header
   std::vector<KeyLine> keys;
+  bool read;  // the first section of its name, the only one a lookup searches
+  std::unordered_map<Text, std::size_t> keyRead;  // in a read section: folded key name to line
+};
+
+// Lookups find their line through the index rather than a walk, so that a checker's reads of a
+// big file take time in proportion to the file, not to the file times its reads.
+struct ParsedFile {
+  std::vector<ParsedSection> sections;                // front(): the lines before a header
+  std::unordered_map<Text, std::size_t> sectionRead;  // folded section name to the section read
 };
 
 namespace {
@@ -317,19 +327,20 @@ void ParseLine(TextView line, const char16_t* origin, int number, Sections& sect
   };
   const std::size_t close = content.rfind(u']');
   if (content.front() == u'[' && close != TextView::npos) {
-    sections.push_back({Text(UpToNul(TrimBlank(content.substr(1, close - 1)))), number, {}});
+    sections.push_back(
+        {Text(UpToNul(TrimBlank(content.substr(1, close - 1)))), number, {}, false, {}});
     return;
   }
   std::vector<KeyLine>& keys = sections.back().keys;
   const std::size_t equals = content.find(u'=');
   if (equals == TextView::npos) {
     const std::size_t end = at(content) + content.size();
-    keys.push_back({number, Text(UpToNul(content)), std::nullopt, end, end});
+    keys.push_back({number, Text(UpToNul(content)), std::nullopt, end, end, false});
     return;
   }
   const TextView value = Unquote(UpToNul(TrimBlank(content.substr(equals + 1))));
   keys.push_back({number, Text(UpToNul(TrimBlank(content.substr(0, equals)))), Text(value),
-                  at(value), at(value) + value.size()});
+                  at(value), at(value) + value.size(), false});
 }
 
 bool IsLineEnd(char16_t unit) {
@@ -345,7 +356,7 @@ struct LineSpan {
 
 // With `lines`, also where each line and its end sit in the text.
 Sections Parse(TextView text, std::vector<LineSpan>* lines = nullptr) {
-  Sections sections(1, Section{{}, 0, {}});
+  Sections sections(1, Section{{}, 0, {}, false, {}});
   int number = 1;
   std::size_t start = 0;
   while (true) {
@@ -363,25 +374,24 @@ Sections Parse(TextView text, std::vector<LineSpan>* lines = nullptr) {
 
 // ---- Lookup ----
 
-char16_t FoldAsciiCase(char16_t unit) {
-  return unit >= u'A' && unit <= u'Z' ? unit - u'A' + u'a' : unit;
+// Only the first section of a name is searched, and in it only the first key of a name.
+ParsedFile Indexed(Sections sections) {
+  ParsedFile file{std::move(sections), {}};
+  for (std::size_t index = 0; index < file.sections.size(); ++index) {
+    Section& section = file.sections[index];
+    section.read = file.sectionRead.emplace(FoldedName(section.name), index).second;
+    if (!section.read) continue;
+    for (std::size_t key = 0; key < section.keys.size(); ++key) {
+      section.keys[key].read =
+          section.keyRead.emplace(FoldedName(section.keys[key].key), key).second;
+    }
+  }
+  return file;
 }
 
-// The code page gives one unit per byte, so an asked name is compared as its bytes decode, with
-// no decoded copy of it.
-bool SameName(TextView stored, std::string_view asked) {
-  return std::equal(stored.begin(), stored.end(), asked.begin(), asked.end(),
-                    [](char16_t unit, char byte) {
-                      return FoldAsciiCase(unit) ==
-                             FoldAsciiCase(AnsiToUnicode(static_cast<unsigned char>(byte)));
-                    });
-}
-
-// A name as lookups compare it: ASCII letters in one case.
-Text FoldedName(TextView name) {
-  Text folded(name);
-  std::transform(folded.begin(), folded.end(), folded.begin(), FoldAsciiCase);
-  return folded;
+// The code page gives one unit per byte, so an asked name folds as its bytes decode.
+Text FoldedAsked(std::string_view asked) {
+  return FoldedName(DecodeAnsi(TrimBlank(asked), nullptr));
 }
 
 struct Match {
@@ -389,24 +399,19 @@ struct Match {
   const KeyLine* keyLine;
 };
 
-// Only the first section of the name is searched, and in it only the first key of the name.
-std::optional<Match> FindKeyLine(const Sections& sections, std::string_view sectionName,
+std::optional<Match> FindKeyLine(const ParsedFile& file, std::string_view sectionName,
                                  std::string_view keyName) {
-  const std::string_view wantedSection = TrimBlank(sectionName);
-  const std::string_view wantedKey = TrimBlank(keyName);
-  const auto section = std::find_if(sections.begin(), sections.end(), [&](const Section& each) {
-    return SameName(each.name, wantedSection);
-  });
-  if (section == sections.end()) return std::nullopt;
-  const auto keyLine =
-      std::find_if(section->keys.begin(), section->keys.end(),
-                   [&](const KeyLine& each) { return SameName(each.key, wantedKey); });
-  if (keyLine == section->keys.end()) return std::nullopt;
-  return Match{&*section, &*keyLine};
+  const auto section = file.sectionRead.find(FoldedAsked(sectionName));
+  if (section == file.sectionRead.end()) return std::nullopt;
+  const Section& found = file.sections[section->second];
+  const auto keyLine = found.keyRead.find(FoldedAsked(keyName));
+  if (keyLine == found.keyRead.end()) return std::nullopt;
+  return Match{&found, &found.keys[keyLine->second]};
 }
 
 ProfileEntry ToEntry(const Section& section, const KeyLine& keyLine) {
-  ProfileEntry entry{keyLine.line, EncodeAnsi(section.name), EncodeAnsi(keyLine.key), {}};
+  ProfileEntry entry{
+      keyLine.line, EncodeAnsi(section.name), EncodeAnsi(keyLine.key), {}, section.line};
   if (keyLine.value) entry.value = EncodeAnsi(*keyLine.value);
   return entry;
 }
@@ -463,9 +468,9 @@ std::uint32_t ParseInteger(TextView text) {
 }
 
 // The value the named key answers with, if a reachable key line of that name has one.
-std::optional<Text> ValueOf(const Sections& sections, const char* section, const char* key) {
+std::optional<Text> ValueOf(const ParsedFile& file, const char* section, const char* key) {
   if (section == nullptr || key == nullptr) return std::nullopt;
-  const std::optional<Match> match = FindKeyLine(sections, section, key);
+  const std::optional<Match> match = FindKeyLine(file, section, key);
   if (!match) return std::nullopt;
   return match->keyLine->value;
 }
@@ -478,27 +483,32 @@ std::string DefaultText(const char* defaultValue) {
 
 }  // namespace
 
-Profile::Profile(std::string_view fileBytes) : sections_(Parse(DecodeFile(fileBytes))) {}
+bool SameName(std::u16string_view stored, std::string_view asked) {
+  return FoldedName(stored) == FoldedName(DecodeAnsi(asked, nullptr));
+}
+
+Profile::Profile(std::string_view fileBytes)
+    : file_(std::make_unique<const ParsedFile>(Indexed(Parse(DecodeFile(fileBytes))))) {}
 Profile::Profile(Profile&&) noexcept = default;
 Profile& Profile::operator=(Profile&&) noexcept = default;
 Profile::~Profile() = default;
 
 std::vector<ProfileEntry> Profile::Entries() const {
   std::vector<ProfileEntry> entries;
-  for (const Section& section : sections_) {
+  for (const Section& section : file_->sections) {
     for (const KeyLine& keyLine : section.keys) entries.push_back(ToEntry(section, keyLine));
   }
   return entries;
 }
 
 std::optional<ProfileEntry> Profile::Find(std::string_view section, std::string_view key) const {
-  const std::optional<Match> match = FindKeyLine(sections_, section, key);
+  const std::optional<Match> match = FindKeyLine(*file_, section, key);
   if (!match) return std::nullopt;
   return ToEntry(*match->section, *match->keyLine);
 }
 
 std::uint32_t Profile::Int(const char* section, const char* key, std::int32_t defaultValue) const {
-  const std::optional<Text> value = ValueOf(sections_, section, key);
+  const std::optional<Text> value = ValueOf(*file_, section, key);
   if (!value || value->empty()) return static_cast<std::uint32_t>(defaultValue);
   return ParseInteger(*value);
 }
@@ -506,7 +516,7 @@ std::uint32_t Profile::Int(const char* section, const char* key, std::int32_t de
 std::uint32_t Profile::String(const char* section, const char* key, const char* defaultValue,
                               char* buffer, std::uint32_t size) const {
   if (buffer == nullptr || size == 0) return 0;
-  const std::optional<Text> value = ValueOf(sections_, section, key);
+  const std::optional<Text> value = ValueOf(*file_, section, key);
   const std::string answer = value ? EncodeAnsi(*value) : DefaultText(defaultValue);
   const std::size_t count = std::min<std::size_t>(answer.size(), size - 1);
   std::memcpy(buffer, answer.data(), count);
@@ -538,6 +548,10 @@ std::u16string DecodeUtf8Text(std::string_view bytes) {
   return DecodeUtf8(bytes, 0, nullptr);
 }
 
+std::u16string DecodeAnsiText(std::string_view bytes) {
+  return DecodeAnsi(bytes, nullptr);
+}
+
 std::string AnsiToUtf8(std::string_view ansi) {
   return EncodeUtf8(DecodeAnsi(ansi, nullptr));
 }
@@ -547,7 +561,7 @@ FileLayout LayOut(std::string_view fileBytes) {
   layout.encoding = EncodingOf(fileBytes);
   layout.text = DecodeFile(fileBytes, &layout.unitBytes);
   std::vector<LineSpan> spans;
-  const Sections sections = Parse(layout.text, &spans);
+  const ParsedFile file = Indexed(Parse(layout.text, &spans));
   const auto bytesOf = [&layout](std::size_t begin, std::size_t end) {
     return ByteRange{layout.unitBytes[begin], layout.unitBytes[end]};
   };
@@ -555,15 +569,11 @@ FileLayout LayOut(std::string_view fileBytes) {
     layout.lines.push_back({bytesOf(span.begin, span.end), bytesOf(span.end, span.next), span.begin,
                             span.end - span.begin});
   }
-  std::unordered_set<Text> sectionsSeen;
-  for (std::size_t index = 0; index < sections.size(); ++index) {
-    const Section& section = sections[index];
-    const bool sectionRead = sectionsSeen.insert(FoldedName(section.name)).second;
-    layout.sections.push_back({section.line, section.name, sectionRead});
-    std::unordered_set<Text> keysSeen;
+  for (std::size_t index = 0; index < file.sections.size(); ++index) {
+    const Section& section = file.sections[index];
+    layout.sections.push_back({section.line, section.name, section.read});
     for (const KeyLine& keyLine : section.keys) {
-      const bool keyRead = sectionRead && keysSeen.insert(FoldedName(keyLine.key)).second;
-      layout.keys.push_back({keyLine.line, index, keyLine.key, keyLine.value, keyRead,
+      layout.keys.push_back({keyLine.line, index, keyLine.key, keyLine.value, keyLine.read,
                              bytesOf(keyLine.valueBegin, keyLine.valueEnd)});
     }
   }

@@ -17,6 +17,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -30,15 +31,40 @@ struct ProfileEntry {
   std::string section;  // "" for keys before the first section
   std::string key;
   std::optional<std::string> value;  // trimmed and unquoted; none for a line without '='
+  int sectionLine = 0;               // its section's header line; 0 before the first header
 
   bool operator==(const ProfileEntry&) const = default;
 };
 
-// One section of a parsed file; its parts stay inside the reader.
-struct ParsedSection;
+// Names compare as lookups compare them when folded: ASCII letters made small, every other unit
+// kept. This folds decoded text, names in the ANSI code page and UTF-8 alike, since UTF-8's
+// multi-byte characters hold no ASCII byte.
+template <typename Char>
+constexpr Char FoldedUnit(Char unit) {
+  return unit >= Char('A') && unit <= Char('Z') ? static_cast<Char>(unit - 'A' + 'a') : unit;
+}
+template <typename Char>
+std::basic_string<Char> FoldedNameOf(std::basic_string_view<Char> name) {
+  std::basic_string<Char> folded(name);
+  for (Char& unit : folded) unit = FoldedUnit(unit);
+  return folded;
+}
+inline std::string FoldedName(std::string_view name) {
+  return FoldedNameOf(name);
+}
+inline std::u16string FoldedName(std::u16string_view name) {
+  return FoldedNameOf(name);
+}
+
+// Whether a name of the decoded text is the asked one, given in the ANSI code page, as lookups
+// compare them.
+bool SameName(std::u16string_view stored, std::string_view asked);
+
+// A file parsed once, with its index of the lines lookups reach; its parts stay inside the reader.
+struct ParsedFile;
 
 // A file's bytes read once: every lookup is answered from the parsed text as the platform's
-// functions would answer it for a file of these bytes.
+// functions would answer it for a file of these bytes, in time that does not grow with the file.
 class Profile {
  public:
   explicit Profile(std::string_view fileBytes);
@@ -67,7 +93,7 @@ class Profile {
                        std::uint32_t size) const;
 
  private:
-  std::vector<ParsedSection> sections_;  // front() holds the lines before the first header
+  std::unique_ptr<const ParsedFile> file_;
 };
 
 // The same readings of a file's bytes, each parsing them afresh.
@@ -129,6 +155,8 @@ FileLayout LayOut(std::string_view fileBytes);
 std::string EncodeText(std::u16string_view text, Encoding encoding);
 // UTF-8 to UTF-16 as the reader decodes a file that starts with the UTF-8 mark.
 std::u16string DecodeUtf8Text(std::string_view bytes);
+// The ANSI code page to UTF-16, as the reader decodes a file without a byte-order mark.
+std::u16string DecodeAnsiText(std::string_view bytes);
 // The reader's answers (in the ANSI code page) as UTF-8, for a report or a page to show.
 std::string AnsiToUtf8(std::string_view ansi);
 

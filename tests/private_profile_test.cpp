@@ -141,10 +141,12 @@ INSTANTIATE_TEST_SUITE_P(
         LookupCase{"Utf16WithoutMarkIsAnsi", "[\0S\0]\0\n\0k\0=\0v\0"s, "S", "k", 0, std::nullopt}),
     CaseName<LookupCase>);
 
-TEST(ParseEntriesTest, ListsEveryKeyLineInFileOrderWithItsSection) {
+TEST(ParseEntriesTest, ListsEveryKeyLineInFileOrderWithItsSectionAndItsHeader) {
   const std::string text = "a=1\r\n[One]\r\nb\rc = \"3\" \n\n[]\nd=4";
-  const std::vector<ProfileEntry> expected = {
-      {1, "", "a", "1"}, {3, "One", "b", std::nullopt}, {4, "One", "c", "3"}, {7, "", "d", "4"}};
+  const std::vector<ProfileEntry> expected = {{1, "", "a", "1", 0},
+                                              {3, "One", "b", std::nullopt, 2},
+                                              {4, "One", "c", "3", 2},
+                                              {7, "", "d", "4", 6}};
   EXPECT_EQ(ParseEntries(text), expected);
 }
 

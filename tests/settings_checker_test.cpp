@@ -125,9 +125,23 @@ const WarningCase kWarningCases[] = {
       {6, "unknown-key"},
       {7, "unknown-key"},
       {8, "unknown-key"},
-      {10, "unknown-section"},
-      {12, "unknown-section"},
-      {14, "unknown-section"}}},
+      {9, "unknown-section"},
+      {11, "unknown-section"},
+      {13, "unknown-section"}}},
+    {"a section whose name is broken, told at its header",
+     Build::Nitro,
+     "[Nitro1]\nEnable=0\n[Nitro]2]\n\nEnable=1\nModel=Comet\n[nitro]2]\nEnable1=1\n",
+     {{3, "unknown-section"}}},
+    {"whole numbers with and without a base prefix",
+     Build::Nitro,
+     "[Defaults]\nNitroMaxSpeed=0o372\nNitroEnable=0x\nFastReloadKey=0b12\nLimitKey1=0X41\n"
+     "LimitKey2=-0b1\nReloadKey1=+0xA5\n",
+     {{3, "not-a-number"},
+      {3, "not-a-key-code"},
+      {4, "not-a-number"},
+      {5, "not-a-number"},
+      {5, "not-a-key-code"},
+      {6, "not-a-key-code"}}},
     {"repeated keys and sections",
      Build::Nitro,
      "[Defaults]\nNitroMaxSpeed=200\nnitromaxspeed=300\n[Nitro1]\nModel=Comet\n[nitro1]\n"
@@ -170,6 +184,25 @@ INSTANTIATE_TEST_SUITE_P(Files, CheckerWarnings, ::testing::ValuesIn(kWarningCas
                            }
                            return name;
                          });
+
+// A line of a million characters is judged as a short one is, without running out of stack
+// (a pattern match over a long value did) or comparing it with every name it might be meant as.
+TEST(CheckerWarnings, AMillionCharacterLineIsJudgedAsAShortOneIs) {
+  const std::string digits(1'000'000, '7');
+  const struct {
+    std::string line;
+    std::string kind;
+    bool warned;
+  } rows[] = {
+      {"NitroMaxSpeed=" + digits, "not-a-number", false},
+      {"NitroMaxSpeed=" + digits + "x", "not-a-number", true},
+      {"NitroMaxSpeed" + digits, "unknown-key", true},
+  };
+  for (const auto& row : rows) {
+    const auto found = Warnings(Check("[Defaults]\r\n" + row.line));
+    EXPECT_EQ(found.count({2, row.kind}), row.warned ? 1u : 0u) << row.line.substr(0, 20);
+  }
+}
 
 TEST(CheckerMessages, ShowTheValueAsWrittenAndAsThePluginKeepsIt) {
   const auto report = Check(

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <regex>
+#include <unordered_set>
 
 #include "standin/private_profile.h"
 #include "tools/settings_checker/key_names.h"
@@ -18,31 +18,28 @@ constexpr std::int64_t kColourMax = 255;
 constexpr std::size_t kMaxSuggestionDistance = 2;
 constexpr float kKmhPerMps = 3.6f;  // the plug-in divides by the single-precision value
 
-// The file's bytes, and the reader's view of them that answers each read as the platform's
-// functions answer it for this file.
-struct SettingsFile {
-  std::string bytes;
-  private_profile::Profile profile;
-};
+// The reader's view of the file's bytes, which answers each read as the platform's functions
+// answer it for this file.
+using SettingsFile = private_profile::Profile;
 
 // ---- Reading, as the plug-in reads ----
 
 SettingValue ReadSetting(const SettingsFile& file, const SettingRead& read) {
   SettingValue value;
   value.read = read;
-  if (auto entry = private_profile::FindEntry(file.bytes, read.section, read.name)) {
+  if (auto entry = file.Find(read.section, read.name)) {
     value.line = entry->line;
     value.written = entry->value;
   }
   const SettingKey& key = *read.key;
   if (key.textSize == 0) {
     value.number = static_cast<std::int32_t>(
-        file.profile.Int(read.section.c_str(), read.name.c_str(), std::atoi(key.defaultText)));
+        file.Int(read.section.c_str(), read.name.c_str(), std::atoi(key.defaultText)));
     return value;
   }
   std::vector<char> buffer(key.textSize);
-  file.profile.String(read.section.c_str(), read.name.c_str(), key.defaultText, buffer.data(),
-                      key.textSize);
+  file.String(read.section.c_str(), read.name.c_str(), key.defaultText, buffer.data(),
+              key.textSize);
   value.text = buffer.data();
   value.converted = static_cast<float>(std::atof(value.text.c_str()));
   return value;
@@ -74,15 +71,12 @@ void ReadAll(const SettingsFile& file, CheckReport& report) {
 
 // ---- Small helpers for the judgement ----
 
-std::string Lower(std::string_view text) {
-  std::string lower(text);
-  std::transform(lower.begin(), lower.end(), lower.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return lower;
-}
+using private_profile::FoldedName;
 
 bool SameName(std::string_view a, std::string_view b) {
-  return Lower(a) == Lower(b);
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+    return private_profile::FoldedUnit(x) == private_profile::FoldedUnit(y);
+  });
 }
 
 std::string Where(const SettingRead& read) {
@@ -99,10 +93,29 @@ std::string FormatNumber(double value) {
   return text;
 }
 
-// A whole number as the reader understands one, with nothing after it.
-bool IsPlainInteger(const std::string& text) {
-  static const std::regex integer("[+-]?([0-9]+|0x[0-9a-fA-F]+|0o[0-7]+|0b[01]+)");
-  return std::regex_match(text, integer);
+// The base a "0x", "0o" or "0b" prefix names; 10 after any other "0".
+int BaseOfPrefix(char letter) {
+  return letter == 'x' ? 16 : letter == 'o' ? 8 : letter == 'b' ? 2 : 10;
+}
+
+bool IsDigitOfBase(char character, int base) {
+  const int digit = character >= '0' && character <= '9'   ? character - '0'
+                    : character >= 'a' && character <= 'f' ? character - 'a' + 10
+                    : character >= 'A' && character <= 'F' ? character - 'A' + 10
+                                                           : base;
+  return digit < base;
+}
+
+// A whole number as the reader understands one, with nothing after it: a sign, then decimal
+// digits, or hexadecimal, octal or binary ones after "0x", "0o" or "0b". Checked by hand, in one
+// pass: a pattern match recurses once per character and overflows the stack on a long value.
+bool IsPlainInteger(std::string_view text) {
+  if (text.starts_with('+') || text.starts_with('-')) text.remove_prefix(1);
+  const int base = text.size() > 2 && text[0] == '0' ? BaseOfPrefix(text[1]) : 10;
+  if (base != 10) text.remove_prefix(2);
+  return !text.empty() && std::all_of(text.begin(), text.end(), [base](char character) {
+    return IsDigitOfBase(character, base);
+  });
 }
 
 bool IsWholeDecimal(const std::string& text) {
@@ -113,7 +126,7 @@ bool IsWholeDecimal(const std::string& text) {
 }
 
 std::size_t EditDistance(std::string_view from, std::string_view to) {
-  const std::string a = Lower(from), b = Lower(to);
+  const std::string a = FoldedName(from), b = FoldedName(to);
   std::vector<std::size_t> row(b.size() + 1);
   for (std::size_t j = 0; j <= b.size(); ++j) row[j] = j;
   for (std::size_t i = 1; i <= a.size(); ++i) {
@@ -134,6 +147,10 @@ std::string Suggestion(std::string_view name, const std::vector<std::string>& ca
   const std::string* best = nullptr;
   std::size_t bestDistance = kMaxSuggestionDistance + 1;
   for (const std::string& candidate : candidates) {
+    // Lengths further apart than the reach are never within it: a long name costs no comparison.
+    const std::size_t lengthGap =
+        std::max(name.size(), candidate.size()) - std::min(name.size(), candidate.size());
+    if (lengthGap > kMaxSuggestionDistance) continue;
     const std::size_t distance = EditDistance(name, candidate);
     if (distance < bestDistance && distance < candidate.size()) {
       best = &candidate;
@@ -313,8 +330,8 @@ void JudgeUnreadLines(const SettingsFile& file, Judge& judge) {
   const std::vector<std::string> defaultsKeys = ReadKeyNames(build, false);
   const std::vector<std::string> slotKeys = ReadKeyNames(build, true);
   const std::vector<std::string> mainBuildKeys = ReadKeyNames(Build::Nitro, false);
-  std::vector<std::string> unknownSections;
-  for (const private_profile::ProfileEntry& entry : private_profile::ParseEntries(file.bytes)) {
+  std::unordered_set<std::string> unknownSections;  // folded, each reported once
+  for (const private_profile::ProfileEntry& entry : file.Entries()) {
     if (IsComment(entry.key)) continue;
     if (entry.section.empty()) {
       judge.Add(entry.line, "outside-section", "", entry.key,
@@ -322,9 +339,9 @@ void JudgeUnreadLines(const SettingsFile& file, Judge& judge) {
       continue;
     }
     if (!Contains(sections, entry.section)) {
-      if (Contains(unknownSections, entry.section)) continue;
-      unknownSections.push_back(entry.section);
-      judge.Add(entry.line, "unknown-section", entry.section, "",
+      if (!unknownSections.insert(FoldedName(entry.section)).second) continue;
+      // The header names the section; the keys under it are lost only because of that name.
+      judge.Add(entry.sectionLine, "unknown-section", entry.section, "",
                 "section [" + entry.section + "] is never read" +
                     Suggestion(entry.section, sections, "[", "]"));
       continue;
@@ -349,7 +366,7 @@ void JudgeUnreadLines(const SettingsFile& file, Judge& judge) {
                 where + " is never read" + hint);
       continue;
     }
-    const auto answering = private_profile::FindEntry(file.bytes, entry.section, entry.key);
+    const auto answering = file.Find(entry.section, entry.key);
     if (!answering || answering->line != entry.line) {
       judge.Add(entry.line, "duplicate", entry.section, entry.key,
                 where + " is never read: " +
@@ -362,7 +379,7 @@ void JudgeUnreadLines(const SettingsFile& file, Judge& judge) {
 }  // namespace
 
 CheckReport CheckSettingsText(const std::string& name, const std::string& bytes, Build build) {
-  const SettingsFile file{bytes, private_profile::Profile(bytes)};
+  const SettingsFile file(bytes);
   CheckReport report{name, build, {}, 0.0f, {}, {}};
   ReadAll(file, report);
   Judge judge{report};

@@ -171,17 +171,12 @@ Json Layout(const std::string& bytes, const Json& asked) {
   const private_profile::FileLayout layout = private_profile::LayOut(bytes);
   std::vector<std::string> wanted;
   for (const Json& name : asked.value("sections", Json::array())) {
-    std::string folded = name.get<std::string>();
-    std::transform(folded.begin(), folded.end(), folded.begin(),
-                   [](unsigned char letter) { return std::tolower(letter); });
-    wanted.push_back(folded);
+    wanted.push_back(private_profile::FoldedName(name.get<std::string>()));
   }
   Json keys = Json::array();
   for (const private_profile::KeyLayout& key : layout.keys) {
     std::string section = Utf8(layout.sections[key.section].name);
-    std::string folded = section;
-    std::transform(folded.begin(), folded.end(), folded.begin(),
-                   [](unsigned char letter) { return std::tolower(letter); });
+    const std::string folded = private_profile::FoldedName(section);
     if (std::find(wanted.begin(), wanted.end(), folded) == wanted.end()) continue;
     keys.push_back({{"line", key.line},
                     {"section", section},

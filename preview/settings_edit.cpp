@@ -23,16 +23,6 @@ std::string LineEndOf(std::string_view bytes, const FileLayout& layout) {
   return std::string(bytes.substr(ended->end.begin, ended->end.end - ended->end.begin));
 }
 
-bool SameName(std::u16string_view stored, std::string_view asked) {
-  return std::equal(stored.begin(), stored.end(), asked.begin(), asked.end(),
-                    [](char16_t unit, char byte) {
-                      const auto fold = [](char16_t letter) {
-                        return letter >= u'A' && letter <= u'Z' ? letter - u'A' + u'a' : letter;
-                      };
-                      return fold(unit) == fold(static_cast<unsigned char>(byte));
-                    });
-}
-
 std::string Spliced(std::string_view bytes, ByteRange range, std::string_view replacement) {
   std::string edited(bytes.substr(0, range.begin));
   edited += replacement;
@@ -43,9 +33,10 @@ std::string Spliced(std::string_view bytes, ByteRange range, std::string_view re
 // The section the reader searches for that name; sections.end() when there is none.
 std::vector<SectionLayout>::const_iterator ReadSection(const FileLayout& layout,
                                                        std::string_view section) {
-  return std::find_if(
-      layout.sections.begin() + 1, layout.sections.end(),
-      [&](const SectionLayout& each) { return each.read && SameName(each.name, section); });
+  return std::find_if(layout.sections.begin() + 1, layout.sections.end(),
+                      [&](const SectionLayout& each) {
+                        return each.read && private_profile::SameName(each.name, section);
+                      });
 }
 
 bool IsBlankLine(const FileLayout& layout, const LineLayout& line) {
@@ -71,9 +62,7 @@ std::string WithSectionAdded(std::string_view bytes, const FileLayout& layout,
   const std::string lineEnd = LineEndOf(bytes, layout);
   const bool lastLineOpen = layout.lines.back().units > 0;
   std::string added = lastLineOpen ? lineEnd : "";
-  std::u16string header = u"[";
-  header.append(section.begin(), section.end());
-  header += u"]";
+  const std::u16string header = u"[" + private_profile::DecodeAnsiText(section) + u"]";
   added += Encoded(header, layout) + lineEnd + keyLine + lineEnd;
   const std::size_t end = layout.unitBytes.back();
   return Spliced(bytes, {end, end}, added);
@@ -97,8 +86,7 @@ std::string WithValue(std::string_view bytes, std::string_view section, std::str
     throw std::invalid_argument("a value cannot hold a line end");
   }
   const FileLayout layout = private_profile::LayOut(bytes);
-  std::u16string keyLine(key.begin(), key.end());
-  keyLine += u"=";
+  std::u16string keyLine = private_profile::DecodeAnsiText(key) + u"=";
   keyLine += value;
   const auto header = ReadSection(layout, section);
   if (header == layout.sections.end()) {
@@ -109,7 +97,7 @@ std::string WithValue(std::string_view bytes, std::string_view section, std::str
   for (const KeyLayout& each : layout.keys) {
     if (each.section != index) continue;
     lastLine = each.line;
-    if (!each.read || !SameName(each.key, key)) continue;
+    if (!each.read || !private_profile::SameName(each.key, key)) continue;
     const std::u16string written =
         each.value ? std::u16string(value) : u"=" + std::u16string(value);
     return Spliced(bytes, each.valueBytes, Encoded(written, layout));

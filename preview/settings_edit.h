@@ -14,9 +14,10 @@ namespace preview {
 // The text the page edits: the file decoded, each line end shown as one "\n".
 std::u16string EditedText(const private_profile::FileLayout& layout);
 
-// The file with `key` of `section` set to `value` in the file's encoding: the value the reader
-// reaches replaced, or a line added after the section's last key, or the section added at the
-// end, new lines ending as the file's first line does.
+// The file with `key` of `section` (names in the ANSI code page, as the reader is asked them) set
+// to `value` in the file's encoding: the value the reader reaches replaced, or a line added after
+// the section's last key, or the section added at the end, new lines ending as the file's first
+// line does.
 std::string WithValue(std::string_view bytes, std::string_view section, std::string_view key,
                       std::u16string_view value);
 

@@ -484,7 +484,10 @@ std::string DefaultText(const char* defaultValue) {
 }  // namespace
 
 bool SameName(std::u16string_view stored, std::string_view asked) {
-  return FoldedName(stored) == FoldedName(DecodeAnsi(asked, nullptr));
+  return std::equal(
+      stored.begin(), stored.end(), asked.begin(), asked.end(), [](char16_t unit, char byte) {
+        return FoldedUnit(unit) == FoldedUnit(AnsiToUnicode(static_cast<unsigned char>(byte)));
+      });
 }
 
 Profile::Profile(std::string_view fileBytes)

@@ -108,6 +108,24 @@ INSTANTIATE_TEST_SUITE_P(EveryForm, ValueEditTest,
                                   std::get<1>(test.param).name;
                          });
 
+// Names are asked in the ANSI code page, as the reader is asked them: bytes 0x80 to 0x9F are
+// characters such as the euro sign there, not control codes, whether the name is found or added.
+TEST(ValueEditNames, AreAskedAndWrittenInTheAnsiCodePage) {
+  const struct {
+    const char* before;
+    const char* section;
+    const char* key;
+    const char* after;
+  } rows[] = {
+      {"[\x80]\nk=1\n", "\x80", "k", "[\x80]\nk=2\n"},
+      {"[\x9Cuvre]\n\x8A=1\n", "\x9CUVRE", "\x8A", "[\x9Cuvre]\n\x8A=2\n"},
+      {"[A]\nk=1\n", "\x80", "\x9F", "[A]\nk=1\n[\x80]\n\x9F=2\n"},
+  };
+  for (const auto& row : rows) {
+    EXPECT_EQ(preview::WithValue(row.before, row.section, row.key, u"2"), row.after) << row.before;
+  }
+}
+
 class TextEditTest : public testing::TestWithParam<FileForm> {};
 
 // The page shows the file with "\n" line ends and sends what changed in that text.

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <iterator>
 #include <string_view>
 
 #include "tools/settings_checker/settings_check.h"
@@ -13,6 +14,26 @@ namespace {
 // What the checker finds that means the file does not say what the scenario's author meant.
 constexpr std::array<std::string_view, 5> kRefusedKinds = {
     "unknown-key", "unknown-section", "outside-section", "not-a-number", "duplicate"};
+// A file can hold thousands of such lines; the few first tell what is wrong.
+constexpr std::size_t kRefusalsNamed = 3;
+
+std::vector<SettingsWarning> Refusals(const std::vector<SettingsWarning>& findings) {
+  std::vector<SettingsWarning> refusals;
+  std::copy_if(findings.begin(), findings.end(), std::back_inserter(refusals),
+               [](const SettingsWarning& finding) { return finding.stopsDrive; });
+  return refusals;
+}
+
+// The first refusal's problem, then the next few at their places and the count of the rest.
+std::string ProblemsFrom(const std::vector<SettingsWarning>& refusals) {
+  std::string text = refusals.front().problem;
+  const std::size_t named = std::min(refusals.size(), kRefusalsNamed);
+  for (std::size_t index = 1; index < named; ++index) {
+    text += "; " + FormatPlace(refusals[index].place) + ": " + refusals[index].problem;
+  }
+  if (refusals.size() > named) text += "; and " + std::to_string(refusals.size() - named) + " more";
+  return text;
+}
 
 }  // namespace
 
@@ -34,11 +55,16 @@ std::vector<SettingsWarning> SettingsFindings(const SettingsSource& settings, si
 
 std::vector<SettingsWarning> CheckSettings(const SettingsSource& settings, sim::Build build) {
   std::vector<SettingsWarning> warnings = SettingsFindings(settings, build);
-  const auto refused =
-      std::find_if(warnings.begin(), warnings.end(),
-                   [](const SettingsWarning& warning) { return warning.stopsDrive; });
-  if (refused != warnings.end()) throw ScenarioError(refused->place, refused->problem);
+  const std::vector<SettingsWarning> refusals = Refusals(warnings);
+  if (!refusals.empty()) throw ScenarioError(refusals.front().place, ProblemsFrom(refusals));
   return warnings;
+}
+
+std::string RefusalMessage(const std::vector<SettingsWarning>& findings) {
+  const std::vector<SettingsWarning> refusals = Refusals(findings);
+  if (refusals.empty()) return "";
+  return "nitro-sim refuses to drive with " + FormatPlace(refusals.front().place) + ": " +
+         ProblemsFrom(refusals);
 }
 
 }  // namespace simulator

@@ -92,6 +92,32 @@ TEST_F(BadScenario, ABadLineOfASeparateSettingsFileIsNamedInThatFile) {
       << outcome.output;
 }
 
+// A file with thousands of lines nitro-sim refuses gets one message: the first few lines it
+// refuses, each at its place, and how many more there are.
+TEST_F(BadScenario, ManyRefusedLinesAreSummedUpInOneMessage) {
+  const fs::path settings = folder_ / "many.ini";
+  std::ofstream lines(settings);
+  lines << "[Defaults]\n";
+  for (int number = 1; number <= 2000; ++number) lines << "Unknown" << number << "=1\n";
+  lines.close();
+  const fs::path file = folder_ / "drive.toml";
+  std::ofstream(file) << HEAD "settings_file = \"many.ini\"\n";
+
+  const SimulatorOutcome outcome = RunSimulator("--scenario " + file.string());
+
+  EXPECT_EQ(outcome.status, kBadInput);
+  const std::string place = settings.string() + ":";
+  for (const int line : {2, 3, 4}) {
+    EXPECT_NE(outcome.output.find(place + std::to_string(line) + ": [Defaults] Unknown"),
+              std::string::npos)
+        << line;
+  }
+  EXPECT_EQ(outcome.output.find(place + "5:"), std::string::npos) << outcome.output;
+  EXPECT_NE(outcome.output.find("; and 1997 more"), std::string::npos) << outcome.output;
+  EXPECT_EQ(outcome.output.find("nitro-sim: error:"), outcome.output.rfind("nitro-sim: error:"))
+      << "said once";
+}
+
 TEST(BadScenarioFile, AMissingScenarioFileIsNamed) {
   const SimulatorOutcome outcome = RunSimulator("--scenario /nonexistent/drive.toml");
   EXPECT_EQ(outcome.status, kBadInput);

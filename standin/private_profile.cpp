@@ -32,7 +32,21 @@ struct ParsedSection {
   int line;  // 0 for the lines before the first header
   std::vector<KeyLine> keys;
   bool read;  // the first section of its name, the only one a lookup searches
-  std::unordered_map<Text, std::size_t> keyRead;  // in a read section: folded key name to line
+};
+
+// A key's folded name in the section of that index.
+struct KeyName {
+  std::size_t section;
+  Text key;
+
+  bool operator==(const KeyName&) const = default;
+};
+
+struct KeyNameHash {
+  std::size_t operator()(const KeyName& name) const {
+    constexpr std::size_t kSectionMix = 0x9E3779B9;
+    return std::hash<Text>{}(name.key) ^ name.section * kSectionMix;
+  }
 };
 
 // Lookups find their line through the index rather than a walk, so that a checker's reads of a
@@ -40,6 +54,7 @@ struct ParsedSection {
 struct ParsedFile {
   std::vector<ParsedSection> sections;                // front(): the lines before a header
   std::unordered_map<Text, std::size_t> sectionRead;  // folded section name to the section read
+  std::unordered_map<KeyName, std::size_t, KeyNameHash> keyRead;  // to the line's index in it
 };
 
 namespace {
@@ -327,8 +342,7 @@ void ParseLine(TextView line, const char16_t* origin, int number, Sections& sect
   };
   const std::size_t close = content.rfind(u']');
   if (content.front() == u'[' && close != TextView::npos) {
-    sections.push_back(
-        {Text(UpToNul(TrimBlank(content.substr(1, close - 1)))), number, {}, false, {}});
+    sections.push_back({Text(UpToNul(TrimBlank(content.substr(1, close - 1)))), number, {}, false});
     return;
   }
   std::vector<KeyLine>& keys = sections.back().keys;
@@ -356,7 +370,7 @@ struct LineSpan {
 
 // With `lines`, also where each line and its end sit in the text.
 Sections Parse(TextView text, std::vector<LineSpan>* lines = nullptr) {
-  Sections sections(1, Section{{}, 0, {}, false, {}});
+  Sections sections(1, Section{{}, 0, {}, false});
   int number = 1;
   std::size_t start = 0;
   while (true) {
@@ -376,14 +390,14 @@ Sections Parse(TextView text, std::vector<LineSpan>* lines = nullptr) {
 
 // Only the first section of a name is searched, and in it only the first key of a name.
 ParsedFile Indexed(Sections sections) {
-  ParsedFile file{std::move(sections), {}};
+  ParsedFile file{std::move(sections), {}, {}};
   for (std::size_t index = 0; index < file.sections.size(); ++index) {
     Section& section = file.sections[index];
     section.read = file.sectionRead.emplace(FoldedName(section.name), index).second;
     if (!section.read) continue;
     for (std::size_t key = 0; key < section.keys.size(); ++key) {
       section.keys[key].read =
-          section.keyRead.emplace(FoldedName(section.keys[key].key), key).second;
+          file.keyRead.emplace(KeyName{index, FoldedName(section.keys[key].key)}, key).second;
     }
   }
   return file;
@@ -404,8 +418,8 @@ std::optional<Match> FindKeyLine(const ParsedFile& file, std::string_view sectio
   const auto section = file.sectionRead.find(FoldedAsked(sectionName));
   if (section == file.sectionRead.end()) return std::nullopt;
   const Section& found = file.sections[section->second];
-  const auto keyLine = found.keyRead.find(FoldedAsked(keyName));
-  if (keyLine == found.keyRead.end()) return std::nullopt;
+  const auto keyLine = file.keyRead.find(KeyName{section->second, FoldedAsked(keyName)});
+  if (keyLine == file.keyRead.end()) return std::nullopt;
   return Match{&found, &found.keys[keyLine->second]};
 }
 
@@ -592,15 +606,33 @@ std::optional<ProfileEntry> FindEntry(std::string_view fileBytes, std::string_vi
   return Profile(fileBytes).Find(section, key);
 }
 
-// A file that cannot be read answers as an empty one: every lookup gets its default.
+namespace {
+
+// The file is read afresh for every call, as the platform does. The answers depend on its bytes
+// alone, so the parse of the bytes this thread read last is kept: a plug-in's hundreds of reads
+// of one big file parse it once. A file that cannot be read answers as an empty one: every
+// lookup gets its default.
+const Profile& ProfileOfFile(const char* fileName) {
+  thread_local std::string lastBytes;
+  thread_local std::optional<Profile> lastProfile;
+  std::string bytes = ReadFile(fileName).value_or("");
+  if (!lastProfile || bytes != lastBytes) {
+    lastProfile.emplace(bytes);
+    lastBytes = std::move(bytes);
+  }
+  return *lastProfile;
+}
+
+}  // namespace
+
 std::uint32_t GetInt(const char* section, const char* key, std::int32_t defaultValue,
                      const char* fileName) {
-  return Profile(ReadFile(fileName).value_or("")).Int(section, key, defaultValue);
+  return ProfileOfFile(fileName).Int(section, key, defaultValue);
 }
 
 std::uint32_t GetString(const char* section, const char* key, const char* defaultValue,
                         char* buffer, std::uint32_t size, const char* fileName) {
-  return Profile(ReadFile(fileName).value_or("")).String(section, key, defaultValue, buffer, size);
+  return ProfileOfFile(fileName).String(section, key, defaultValue, buffer, size);
 }
 
 }  // namespace private_profile

@@ -606,33 +606,19 @@ std::optional<ProfileEntry> FindEntry(std::string_view fileBytes, std::string_vi
   return Profile(fileBytes).Find(section, key);
 }
 
-namespace {
-
-// The file is read afresh for every call, as the platform does. The answers depend on its bytes
-// alone, so the parse of the bytes this thread read last is kept: a plug-in's hundreds of reads
-// of one big file parse it once. A file that cannot be read answers as an empty one: every
-// lookup gets its default.
-const Profile& ProfileOfFile(const char* fileName) {
-  thread_local std::string lastBytes;
-  thread_local std::optional<Profile> lastProfile;
-  std::string bytes = ReadFile(fileName).value_or("");
-  if (!lastProfile || bytes != lastBytes) {
-    lastProfile.emplace(bytes);
-    lastBytes = std::move(bytes);
-  }
-  return *lastProfile;
+std::optional<std::string> ReadFileBytes(const char* fileName) {
+  return ReadFile(fileName);
 }
 
-}  // namespace
-
+// A file that cannot be read answers as an empty one: every lookup gets its default.
 std::uint32_t GetInt(const char* section, const char* key, std::int32_t defaultValue,
                      const char* fileName) {
-  return ProfileOfFile(fileName).Int(section, key, defaultValue);
+  return Profile(ReadFile(fileName).value_or("")).Int(section, key, defaultValue);
 }
 
 std::uint32_t GetString(const char* section, const char* key, const char* defaultValue,
                         char* buffer, std::uint32_t size, const char* fileName) {
-  return ProfileOfFile(fileName).String(section, key, defaultValue, buffer, size);
+  return Profile(ReadFile(fileName).value_or("")).String(section, key, defaultValue, buffer, size);
 }
 
 }  // namespace private_profile

@@ -160,6 +160,9 @@ std::u16string DecodeAnsiText(std::string_view bytes);
 // The reader's answers (in the ANSI code page) as UTF-8, for a report or a page to show.
 std::string AnsiToUtf8(std::string_view ansi);
 
+// The named file's bytes; none when it cannot be opened or read (a folder, for one).
+std::optional<std::string> ReadFileBytes(const char* fileName);
+
 // The platform functions: Profile's answers for the named file, read afresh for every call, or
 // the default when it cannot be read.
 std::uint32_t GetInt(const char* section, const char* key, std::int32_t defaultValue,

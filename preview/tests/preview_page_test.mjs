@@ -165,7 +165,8 @@ async function untilRepainted(action) {
     }).observe(document.body, { attributes: true, attributeFilter: ["data-pending"] });
   });
   await action();
-  return (await page.waitForFunction(() => window.repaint.ms, null, { timeout: 120000 })).jsonValue();
+  const ms = await (await page.waitForFunction(() => window.repaint.ms, null, { timeout: 120000 })).jsonValue();
+  return Math.round(ms * 10) / 10;
 }
 
 async function chooseSample(name) {

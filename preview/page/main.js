@@ -357,7 +357,6 @@ async function settingsChanged(started = performance.now()) {
 // request), in one trip with what follows it; `kind` names edits that undo together (the typing
 // of a moment, one drag).
 async function editSettings(asked, kind, typed = null) {
-  const started = performance.now();
   const edit = { ...asked, path: SETTINGS, sections: [`Nitro${chosenSlot()}`] };
   const { answers: [layout, ...following], files } = await requestAll([edit, ...followers()], { read: [SETTINGS] });
   if (layout instanceof Error) throw layout;
@@ -368,7 +367,6 @@ async function editSettings(asked, kind, typed = null) {
   page.layout = layout;
   showSettings(typed);
   showFollowers(following);
-  document.body.dataset.editMs = (performance.now() - started).toFixed(1);
 }
 
 // A new file in the editor; with edits not saved, only once the author agrees.
@@ -462,9 +460,7 @@ function startDrag(event) {
       if (pending === null) return;
       const at = pending;
       pending = null;
-      const started = performance.now();
       await editSlot({ [`x${number}`]: at.across.toFixed(2), [`y${number}`]: at.along.toFixed(2) }, kind);
-      document.body.dataset.dragMs = (performance.now() - started).toFixed(1);
     });
   };
   const end = () => {

@@ -14,6 +14,7 @@
 //   - choosing a sample asks before it replaces edited settings; the edits survive a reload;
 //   - a broken file shows the checker's findings, the views say they are out of date, and the
 //     page goes on working;
+//   - the slot editor turns to the custom slot the plug-in used, the car named by name or hash;
 //   - the car's box takes the numbers nitro-sim takes in a scenario file, and no others;
 //   - a big file being worked on says so over the views of the file before it;
 //   - at 1366×768 the slot's fields and the view from above share the first screen, and the page
@@ -583,6 +584,23 @@ try {
       assert.equal(sideways, 0, `${width} px wide`);
     }
     await page.setViewportSize({ width: 1366, height: 768 });
+  });
+
+  await check("the slot editor turns to the custom slot the plug-in used on a car named by its hash", async () => {
+    await chooseSample("custom_slot.toml");
+    // The host's hash of the slot's model, as nitro-sim's trace shows the plug-in asking for it.
+    const trace = join(outputDir, "custom_slot.jsonl");
+    simulate(["-q", "-s", join(scenarios, "custom_slot.toml"), "--trace", trace]);
+    const hashed = readFileSync(trace, "utf8").trimEnd().split("\n").map((line) => JSON.parse(line))
+      .find((call) => call.name === "GetModelHashFromName" && call.args[0] === "Turismo");
+    await openSettingsFile("slot3.ini", Buffer.from(sample.replace("[Nitro1]", "[Nitro3]")));
+    await page.selectOption("#slot-number", "1");
+    await settled();
+    await setField("#car-model", hashed.answer);
+    assert.equal(await page.inputValue("#slot-number"), "3");
+    assert.match((await texts("#effect-list li")).join("\n"), /custom slot 3/);
+    await chooseSample("");
+    await chooseSample("custom_slot.toml");
   });
 
   await check("the car's box takes the numbers nitro-sim takes in a scenario file, and no others", async () => {

@@ -56,15 +56,8 @@ Json ScaleBar(const ExhaustView& view) {
   return {{"metres", metres}, {"length", metres * view.Scale()}};
 }
 
-// A view as the page draws it, in pixels with the car region's corner at (0, 0): the region,
-// the car's box, each effect's point and arrow or ring (flames last, on top of what shares their
-// place), the points with the car coordinates they stand for and their labels, the labels placed
-// beside the view (a point drawn for a custom slot's emitter says which), and the mapping from a
-// pixel back to the car's coordinates, for dragging.
-Json ViewJson(const ExhaustView& view, const sim::Box& box,
-              const std::vector<PlacedEffect>& effects) {
-  const bool above = view.ViewSide() == ExhaustView::Side::Above;
-  const double boxTop = std::min(view.Y(box.minimum), view.Y(box.maximum));
+// Each effect's point and arrow or ring, flames last, on top of what shares their place.
+Json MarksJson(const ExhaustView& view, const std::vector<PlacedEffect>& effects) {
   Json marks = Json::array();
   for (auto effect = effects.rbegin(); effect != effects.rend(); ++effect) {
     const EmitterMark mark = view.Mark(*effect);
@@ -75,6 +68,13 @@ Json ViewJson(const ExhaustView& view, const sim::Box& box,
                      {"dy", mark.dy},
                      {"ring", mark.ring}});
   }
+  return marks;
+}
+
+// The points with the car coordinates they stand for (along it, and across it: x from above, z
+// from the side) and their labels; a point drawn for a custom slot's emitter says which.
+Json PointsJson(const ExhaustView& view, const std::vector<PlacedEffect>& effects) {
+  const bool above = view.ViewSide() == ExhaustView::Side::Above;
   Json points = Json::array();
   for (const ViewPoint& point : view.Points(effects)) {
     const sim::Vec3& offset = point.effects.front()->offset;
@@ -93,6 +93,10 @@ Json ViewJson(const ExhaustView& view, const sim::Box& box,
                       {"labels", labels},
                       {"emitter", emitter}});
   }
+  return points;
+}
+
+Json LabelsJson(const ExhaustView& view, const std::vector<PlacedEffect>& effects) {
   Json labels = Json::array();
   for (const PlacedLabel& label : view.PlaceLabels(effects)) {
     labels.push_back(
@@ -104,16 +108,24 @@ Json ViewJson(const ExhaustView& view, const sim::Box& box,
          {"text", label.line.text},
          {"family", label.line.family ? Json(FamilyName(*label.line.family)) : Json()}});
   }
+  return labels;
+}
+
+// A view as the page draws it, in pixels with the car region's corner at (0, 0): the region,
+// the car's box, the effects' marks, the points, the labels placed beside the view, the scale
+// bar, and the mapping from a pixel back to the car's coordinates, for dragging.
+Json ViewJson(const ExhaustView& view, const sim::Box& box,
+              const std::vector<PlacedEffect>& effects) {
   return {{"width", view.Width()},
           {"height", view.Height()},
           {"box",
            {{"x", view.X(box.minimum)},
-            {"y", boxTop},
+            {"y", std::min(view.Y(box.minimum), view.Y(box.maximum))},
             {"width", view.X(box.maximum) - view.X(box.minimum)},
             {"height", std::fabs(view.Y(box.maximum) - view.Y(box.minimum))}}},
-          {"marks", marks},
-          {"points", points},
-          {"labels", labels},
+          {"marks", MarksJson(view, effects)},
+          {"points", PointsJson(view, effects)},
+          {"labels", LabelsJson(view, effects)},
           {"scaleBar", ScaleBar(view)},
           {"toCar",
            {{"along", {view.AlongAt(0), view.AlongAt(1) - view.AlongAt(0)}},

@@ -5,6 +5,7 @@
 // the module's memory: the page writes the request where page_request points, then page_answer
 // returns the answer's text. Files (settings, scenarios) sit in the module's folder, as bytes.
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -19,6 +20,7 @@
 #include "simulator/drive.h"
 #include "simulator/exhaust_list.h"
 #include "simulator/exhaust_probe.h"
+#include "simulator/exhaust_views.h"
 #include "simulator/gauge_shapes.h"
 #include "simulator/scenario.h"
 #include "simulator/scenario_files.h"
@@ -44,27 +46,102 @@ Json Triple(const sim::Vec3& value) {
   return Json::array({value.x, value.y, value.z});
 }
 
-// The effects a view shows at one point, the point in the view's two car coordinates: along the
-// car (y) and across it (x from above, z from the right side).
-Json ViewPoints(const std::vector<PlacedEffect>& effects, bool above) {
-  std::vector<std::pair<std::pair<float, float>, std::vector<const PlacedEffect*>>> points;
-  for (const PlacedEffect& effect : effects) {
-    const std::pair<float, float> at{effect.offset.y, above ? effect.offset.x : effect.offset.z};
-    auto same = std::find_if(points.begin(), points.end(),
-                             [&](const auto& point) { return point.first == at; });
-    if (same == points.end()) same = points.insert(points.end(), {at, {}});
-    same->second.push_back(&effect);
+// A bar of a round length in metres under a view: the longest of these that takes at most a
+// third of the view's width.
+Json ScaleBar(const ExhaustView& view) {
+  double metres = 0.25;
+  for (const double length : {0.5, 1.0, 2.0}) {
+    if (length * view.Scale() <= view.Width() / 3) metres = length;
   }
-  Json list = Json::array();
-  for (const auto& [at, shown] : points) {
+  return {{"metres", metres}, {"length", metres * view.Scale()}};
+}
+
+// Each effect's point and arrow or ring, flames last, on top of what shares their place.
+Json MarksJson(const ExhaustView& view, const std::vector<PlacedEffect>& effects) {
+  Json marks = Json::array();
+  for (auto effect = effects.rbegin(); effect != effects.rend(); ++effect) {
+    const EmitterMark mark = view.Mark(*effect);
+    marks.push_back({{"family", FamilyName(effect->family)},
+                     {"x", mark.x},
+                     {"y", mark.y},
+                     {"dx", mark.dx},
+                     {"dy", mark.dy},
+                     {"ring", mark.ring}});
+  }
+  return marks;
+}
+
+// The points with the car coordinates they stand for (along it, and across it: x from above, z
+// from the side) and their labels; a point drawn for a custom slot's emitter says which.
+Json PointsJson(const ExhaustView& view, const std::vector<PlacedEffect>& effects) {
+  const bool above = view.ViewSide() == ExhaustView::Side::Above;
+  Json points = Json::array();
+  for (const ViewPoint& point : view.Points(effects)) {
+    const sim::Vec3& offset = point.effects.front()->offset;
     Json labels = Json::array();
-    for (const PointLabel& label : PointLabels(shown)) {
-      labels.push_back({{"text", label.text},
-                        {"family", label.family ? Json(FamilyName(*label.family)) : Json()}});
-    }
-    list.push_back({{"along", at.first}, {"across", at.second}, {"labels", labels}});
+    for (const PointLabel& label : PointLabels(point.effects)) labels.push_back(label.text);
+    const auto fromSlot =
+        std::find_if(point.effects.begin(), point.effects.end(),
+                     [](const PlacedEffect* effect) { return effect->slot != 0; });
+    const Json emitter = fromSlot == point.effects.end()
+                             ? Json()
+                             : Json{{"slot", (*fromSlot)->slot}, {"number", (*fromSlot)->number}};
+    points.push_back({{"x", point.x},
+                      {"y", point.y},
+                      {"along", offset.y},
+                      {"across", above ? offset.x : offset.z},
+                      {"labels", labels},
+                      {"emitter", emitter}});
   }
-  return list;
+  return points;
+}
+
+Json LabelsJson(const ExhaustView& view, const std::vector<PlacedEffect>& effects) {
+  Json labels = Json::array();
+  for (const PlacedLabel& label : view.PlaceLabels(effects)) {
+    labels.push_back(
+        {{"pointX", label.pointX},
+         {"pointY", label.pointY},
+         {"textX", label.textX},
+         {"textY", label.textY},
+         {"rear", label.rear},
+         {"text", label.line.text},
+         {"family", label.line.family ? Json(FamilyName(*label.line.family)) : Json()}});
+  }
+  return labels;
+}
+
+// A view as the page draws it, in pixels with the car region's corner at (0, 0): the region,
+// the car's box, the effects' marks, the points, the labels placed beside the view, the scale
+// bar, and the mapping from a pixel back to the car's coordinates, for dragging.
+Json ViewJson(const ExhaustView& view, const sim::Box& box,
+              const std::vector<PlacedEffect>& effects) {
+  return {{"width", view.Width()},
+          {"height", view.Height()},
+          {"box",
+           {{"x", view.X(box.minimum)},
+            {"y", std::min(view.Y(box.minimum), view.Y(box.maximum))},
+            {"width", view.X(box.maximum) - view.X(box.minimum)},
+            {"height", std::fabs(view.Y(box.maximum) - view.Y(box.minimum))}}},
+          {"marks", MarksJson(view, effects)},
+          {"points", PointsJson(view, effects)},
+          {"labels", LabelsJson(view, effects)},
+          {"scaleBar", ScaleBar(view)},
+          {"toCar",
+           {{"along", {view.AlongAt(0), view.AlongAt(1) - view.AlongAt(0)}},
+            {"across", {view.AcrossAt(0), view.AcrossAt(1) - view.AcrossAt(0)}}}}};
+}
+
+// The region the views show: the one the page keeps while a point is dragged, so the drawing
+// does not move under the pointer, else the box's and the emitters'.
+ViewExtent ViewRegion(const Json& asked, const sim::Box& box,
+                      const std::vector<PlacedEffect>& effects) {
+  if (!asked.contains("extent")) return ExtentOf(box, effects);
+  const auto vector = [](const Json& triple) {
+    return sim::Vec3{triple.at(0).get<float>(), triple.at(1).get<float>(),
+                     triple.at(2).get<float>()};
+  };
+  return {vector(asked.at("extent").at("low")), vector(asked.at("extent").at("high"))};
 }
 
 // The request's scenario text, or the built-in sample drive.
@@ -253,36 +330,30 @@ Json Describe(const Json& asked) {
 Json Check(const Json& asked) {
   const checker::CheckReport report = checker::CheckSettingsText(
       asked.at("file").get<std::string>(), FileBytes(asked), kCheckerBuild);
-  std::ostringstream text;
-  checker::PrintReport(report, text);
-  return {{"report", checker::ReportJson(report)}, {"text", text.str()}};
+  return {{"report", checker::ReportJson(report)}};
 }
 
+// The emitters the plug-in starts on the car, as both views draw them and the list says them,
+// and the custom slot whose emitters it used, if any.
 Json Exhaust(const Json& asked) {
   const Scenario scenario = RequestedScenario(asked);
   const ExhaustEmitters emitters = ProbeExhausts(scenario, kBuild);
   const std::vector<PlacedEffect> ordered = ListingOrder(emitters.effects);
-  Json effects = Json::array();
-  for (const PlacedEffect& effect : ordered) {
-    effects.push_back({{"name", effect.name},
-                       {"family", FamilyName(effect.family)},
-                       {"source", effect.source},
-                       {"number", effect.number},
-                       {"label", Label(effect)},
-                       {"listing", Listing(effect)},
-                       {"offset", Triple(effect.offset)},
-                       {"rotation", Triple(effect.rotation)},
-                       {"scale", effect.scale},
-                       {"direction", Triple(EffectDirection(effect.rotation))}});
-  }
+  Json families = Json::array();
+  for (const PlacedEffect& effect : ordered) families.push_back(FamilyName(effect.family));
+  const auto fromSlot = std::find_if(ordered.begin(), ordered.end(),
+                                     [](const PlacedEffect& effect) { return effect.slot != 0; });
   const sim::Box box = scenario.vehicle.bounds.value_or(sim::Box{});
-  return {{"effects", effects},
-          {"listing", ListingLines(emitters)},
-          {"above", ViewPoints(ordered, true)},
-          {"right", ViewPoints(ordered, false)},
-          {"boosted", emitters.boosted},
-          {"model", scenario.vehicle.modelLabel},
-          {"box", {{"min", Triple(box.minimum)}, {"max", Triple(box.maximum)}}}};
+  const ViewExtent extent = ViewRegion(asked, box, ordered);
+  const double scale = ViewScale(extent);
+  return {
+      {"listing", ListingLines(emitters)},
+      {"families", families},
+      {"slot", fromSlot == ordered.end() ? Json() : Json(fromSlot->slot)},
+      {"extent", {{"low", Triple(extent.low)}, {"high", Triple(extent.high)}}},
+      {"above", ViewJson(ExhaustView(ExhaustView::Side::Above, extent, scale, 0, 0), box, ordered)},
+      {"right",
+       ViewJson(ExhaustView(ExhaustView::Side::Right, extent, scale, 0, 0), box, ordered)}};
 }
 
 Json GaugeJson(const DrawnFrame& drawn) {

@@ -255,6 +255,7 @@ void FrameObserver::NameSource(PlacedEffect& effect) {
   for (const auto& [slotAndEmitter, place] : customEmitters_) {
     if (!SamePlace(place, effect.offset)) continue;
     effect.source = "custom slot " + std::to_string(slotAndEmitter.first);
+    effect.slot = slotAndEmitter.first;
     effect.number = slotAndEmitter.second;
     return;
   }

@@ -37,6 +37,7 @@ struct PlacedEffect {
   std::string name;
   EffectFamily family = EffectFamily::Other;
   std::string source;  // "preset", "custom slot N", "hard-coded" or "fallback"
+  int slot = 0;        // N of a custom slot's emitter, else 0
   // The emitter as the plug-in numbers it: its index for preset rows and custom slots, 1 and 4
   // for the fallback pair and 1 and 2 for the override model's pair; for the extra-switched
   // model 1 to 3 in the order of its places (the one for extra 1, then the pair for extra 2),

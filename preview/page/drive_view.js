@@ -7,7 +7,9 @@ const HEIGHT = 240;
 const PLOT = { left: 78, right: 900, top: 26, bottom: 206 };  // room for the axes and the legend
 const KMH_PER_MPS = 3.6;
 const FRAME_MS = 33;  // the simulated host's frame
-const COLOURS = { speed: "#2a5599", gauge: "#1a8a3a", push: "#fde3cf", frame: "#c0392b", axis: "currentColor" };
+// The page's style sheet sets these for the light and the dark theme.
+const COLOURS = { speed: "var(--speed)", gauge: "var(--gauge)", push: "var(--push)", frame: "var(--frame)",
+                  axis: "currentColor" };
 
 function element(name, attributes, parent) {
   const node = document.createElementNS(SVG, name);
@@ -58,9 +60,9 @@ function legend(svg) {
   let x = PLOT.left + 70;
   for (const [key, label] of entries) {
     if (key === "push") {
-      element("rect", { x, y: 6, width: 18, height: 10, fill: COLOURS.push }, svg);
+      element("rect", { x, y: 6, width: 18, height: 10, style: `fill: ${COLOURS.push}` }, svg);
     } else {
-      element("line", { x1: x, x2: x + 18, y1: 11, y2: 11, stroke: COLOURS[key], "stroke-width": 2,
+      element("line", { x1: x, x2: x + 18, y1: 11, y2: 11, style: `stroke: ${COLOURS[key]}`, "stroke-width": 2,
                         "stroke-dasharray": key === "frame" ? "3 2" : "" }, svg);
     }
     text(label, { x: x + 22, y: 15 }, svg);
@@ -84,20 +86,20 @@ export function drawDrive(drive, svg, slider) {
   for (const frame of frames) {
     if (frame.force !== null) {
       element("rect", { x: x(frame) - frameWidth, y: PLOT.top, width: frameWidth + 0.5, height: plotHeight,
-                        fill: COLOURS.push }, svg);
+                        style: `fill: ${COLOURS.push}` }, svg);
     }
   }
   axes(svg, topSpeed, seconds);
   const line = (value, name) => {
     const points = frames.map((frame) => [x(frame), value(frame)])
       .filter(([, y]) => y !== null).map(([px, y]) => `${px.toFixed(1)},${y.toFixed(1)}`);
-    element("polyline", { points: points.join(" "), fill: "none", stroke: COLOURS[name], "stroke-width": 1.5,
+    element("polyline", { points: points.join(" "), fill: "none", style: `stroke: ${COLOURS[name]}`, "stroke-width": 1.5,
                           class: name }, svg);
   };
   line((frame) => PLOT.bottom - (frame.speed / topSpeed) * plotHeight, "speed");
   line((frame) => (frame.gauge === null ? null : PLOT.bottom - (frame.gauge / 100) * plotHeight), "gauge");
   legend(svg);
-  element("line", { y1: PLOT.top, y2: PLOT.bottom, stroke: COLOURS.frame, "stroke-width": 1.5,
+  element("line", { y1: PLOT.top, y2: PLOT.bottom, style: `stroke: ${COLOURS.frame}`, "stroke-width": 1.5,
                     "stroke-dasharray": "3 2", class: "frame-marker" }, svg);
   svg.dataset.seconds = seconds;
   const kept = Number(slider.value);

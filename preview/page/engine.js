@@ -70,9 +70,10 @@ export class Engine {
   }
 }
 
-// The browser's own base64 decoding: Uint8Array.fromBase64 where there is one, else a data: URL
-// read by fetch (a loop over the characters takes half a second for both modules).
-async function bytesOf(base64) {
+// The page's one base64 decoding (the inlined modules, the work kept in storage), the browser's
+// own: Uint8Array.fromBase64 where there is one, else a data: URL read by fetch (a loop over the
+// characters takes half a second for both modules).
+export async function bytesOf(base64) {
   if (Uint8Array.fromBase64) return Uint8Array.fromBase64(base64);
   const response = await fetch(`data:application/octet-stream;base64,${base64}`);
   return new Uint8Array(await response.arrayBuffer());

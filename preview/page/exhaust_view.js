@@ -1,20 +1,13 @@
 // The exhaust view: the car's bounding box from above and from its right side with every emitter
-// the plug-in started, as the simulator's exhaust picture shows them (simulator/exhaust_picture.cpp):
-// a point, an arrow the way the effect points (a ring when it points mostly at the viewer or
-// away) and the labels the simulator gives the effects at that point, beside the car and moved
-// apart where they would overlap; a bar under each view gives the scale in metres.
+// the plug-in started, drawn from the module's answer (preview/page_api.cpp), which places
+// everything with the simulator's own exhaust-view geometry (simulator/exhaust_views.h): the
+// points, the arrows or rings, the labels beside the view and the scale bar under it come in
+// pixels, so the page keeps no geometry of its own. Colours come from the page's style sheet,
+// which follows the system's light or dark theme.
 const SVG = "http://www.w3.org/2000/svg";
-const WIDTH = 620;       // the car's length with room around it, in pixels
-const MOST_SCALE = 160;  // pixels per world unit, at most
-const PADDING = 0.35;    // world units around the box and the emitters
-const ARROW = 0.45;      // world units
-const END_ON_SHARE = 0.2;
-const LABEL_GAP = 12;    // pixels between the view and its labels
-const LABEL_LINE = 14;   // pixels from one label line to the next
-const LABEL_CHARACTER = 6.2;  // pixels per character of a label, about
-const SCALE_BAR_ROOM = 30;
-const COLOURS = { flame: "#e04d0d", burst: "#0d80b8", splutter: "#806199" };
-const INK = "#262626";
+const FAMILIES = ["flame", "burst", "splutter"];
+const MARGIN = 6;  // pixels around what a view draws
+const SCALE_BAR_GAP = 12;  // pixels between the view and its scale bar
 
 function element(name, attributes, parent) {
   const node = document.createElementNS(SVG, name);
@@ -23,159 +16,87 @@ function element(name, attributes, parent) {
   return node;
 }
 
-// The world region both views show.
-function extentOf(box, effects) {
-  const low = [...box.min];
-  const high = [...box.max];
-  for (const effect of effects) {
-    for (let axis = 0; axis < 3; axis += 1) {
-      low[axis] = Math.min(low[axis], effect.offset[axis]);
-      high[axis] = Math.max(high[axis], effect.offset[axis]);
-    }
-  }
-  return { low: low.map((value) => value - PADDING), high: high.map((value) => value + PADDING) };
-}
+const familyClass = (family) => (FAMILIES.includes(family) ? `family-${family}` : "family-none");
 
-// What both views share, and keep while a point is dragged: the world region they show and the
-// room left and right of it for the labels of the rear and the front points.
-function frameOf(answer) {
-  const extent = extentOf(answer.box, answer.effects);
-  const middle = (extent.low[1] + extent.high[1]) / 2;
-  const room = (front) => LABEL_GAP + Math.max(40, ...[...answer.above, ...answer.right]
-    .filter((point) => (point.along >= middle) === front)
-    .flatMap((point) => point.labels.map((label) => label.text.length * LABEL_CHARACTER)));
-  return { extent, rearRoom: room(false), frontRoom: room(true) };
-}
-
-// A view's mapping between car coordinates and pixels: along the car (y) to the right, across it
-// down the page (x from above, -z from the right side).
-export class ViewGeometry {
-  constructor(above, frame) {
-    this.above = above;
-    this.frame = frame;
-    this.extent = frame.extent;
-    this.scale = Math.min(MOST_SCALE, WIDTH / (this.extent.high[1] - this.extent.low[1]));
-    this.left = frame.rearRoom;
-    this.top = 10;
-  }
-  acrossLow() { return this.above ? this.extent.low[0] : -this.extent.high[2]; }
-  acrossHigh() { return this.above ? this.extent.high[0] : -this.extent.low[2]; }
-  width() { return (this.extent.high[1] - this.extent.low[1]) * this.scale; }
-  height() { return (this.acrossHigh() - this.acrossLow()) * this.scale; }
-  x(along) { return this.left + (along - this.extent.low[1]) * this.scale; }
-  y(across) { return this.top + ((this.above ? across : -across) - this.acrossLow()) * this.scale; }
-  // The car coordinates (along, across) of a pixel; across is x from above, z from the side.
-  carAt(x, y) {
-    const along = (x - this.left) / this.scale + this.extent.low[1];
-    const down = (y - this.top) / this.scale + this.acrossLow();
-    return { along, across: this.above ? down : -down };
-  }
-}
-
-// A bar of a round length in metres under the view.
-function scaleBar(svg, geometry) {
-  const metres = [0.25, 0.5, 1, 2].findLast((length) => length * geometry.scale <= geometry.width() / 3) ?? 0.25;
-  const y = geometry.top + geometry.height() + 12;
-  const x = geometry.left;
-  const length = metres * geometry.scale;
-  element("path", { d: `M${x},${y - 4} v4 h${length} v-4`, fill: "none", stroke: INK, "stroke-width": 1.2,
-                    class: "scale-bar" }, svg);
-  element("text", { x: x + length + 6, y: y + 4, fill: INK, class: "label" }, svg).textContent = `${metres} m`;
-}
-
-// Labels beside the view at the height of their points, pushed down where they would overlap,
-// with a leader line from a point whose labels had to move.
-function placeLabels(svg, geometry, placed) {
-  let bottom = 0;
-  for (const rear of [true, false]) {
-    let next = -Infinity;
-    const side = placed.filter((point) => point.rear === rear).sort((one, other) => one.y - other.y);
-    for (const point of side) {
-      const top = Math.max(point.y, next);
-      const x = rear ? geometry.left - LABEL_GAP : geometry.left + geometry.width() + LABEL_GAP;
-      if (top - point.y > 2) {
-        element("line", { x1: point.x, y1: point.y, x2: x, y2: top, stroke: "#9998", "stroke-width": 0.8 }, svg);
-      }
-      point.labels.forEach((label, index) => {
-        const text = element("text", { x, y: top + 4 + index * LABEL_LINE, "text-anchor": rear ? "end" : "start",
-                                        fill: label.family ? COLOURS[label.family] : INK, class: "label" }, svg);
-        text.textContent = label.text;
-      });
-      next = top + point.labels.length * LABEL_LINE;
-      bottom = Math.max(bottom, next);
-    }
-  }
-  return bottom;
-}
-
-function drawView(svg, geometry, box, effects, points) {
-  svg.replaceChildren();
-  element("rect", { x: geometry.left, y: geometry.top, width: geometry.width(),
-                    height: geometry.height(), fill: "#f4f4f4" }, svg);
-  const corner = [geometry.x(box.min[1]), geometry.y(geometry.above ? box.min[0] : box.min[2])];
-  const opposite = [geometry.x(box.max[1]), geometry.y(geometry.above ? box.max[0] : box.max[2])];
-  element("rect", { x: corner[0], y: Math.min(corner[1], opposite[1]),
-                    width: opposite[0] - corner[0], height: Math.abs(opposite[1] - corner[1]),
-                    fill: "#edf2fa", stroke: "#5973a0", "stroke-width": 1.5, class: "box" }, svg);
-  // Flames last, on top of the bursts and puffs that share their place.
-  for (const effect of [...effects].reverse()) {
-    const x = geometry.x(effect.offset[1]);
-    const y = geometry.y(geometry.above ? effect.offset[0] : effect.offset[2]);
-    const dx = effect.direction[1] * ARROW * geometry.scale;
-    const dy = (geometry.above ? effect.direction[0] : -effect.direction[2]) * ARROW * geometry.scale;
-    const colour = COLOURS[effect.family];
-    if (Math.hypot(dx, dy) < END_ON_SHARE * ARROW * geometry.scale) {
-      element("circle", { cx: x, cy: y, r: 7.5, fill: "none", stroke: colour, "stroke-width": 1.6,
-                          class: "ring" }, svg);
-    } else {
-      element("line", { x1: x, y1: y, x2: x + dx, y2: y + dy, stroke: colour, "stroke-width": 1.6,
-                        "marker-end": `url(#head-${effect.family})`, class: "arrow" }, svg);
-    }
-  }
-  const placed = [];
-  for (const point of points) {
-    const x = geometry.x(point.along);
-    const y = geometry.y(point.across);
-    const marker = element("circle", { cx: x, cy: y, r: 4.5, fill: INK, class: "emitter" }, svg);
-    marker.dataset.along = point.along;
-    marker.dataset.across = point.across;
-    marker.dataset.labels = point.labels.map((label) => label.text).join("\n");
-    placed.push({ x, y, rear: x < geometry.left + geometry.width() / 2, labels: point.labels });
-  }
-  const labelsEnd = placeLabels(svg, geometry, placed);
-  scaleBar(svg, geometry);
-  const width = geometry.left + geometry.width() + geometry.frame.frontRoom;
-  const height = Math.max(geometry.top + geometry.height() + SCALE_BAR_ROOM, labelsEnd + 6);
-  svg.setAttribute("viewBox", `0 0 ${width} ${height}`);
-  svg.setAttribute("width", width);
-  svg.setAttribute("height", height);
+function scaleBar(svg, view) {
+  const y = view.height + SCALE_BAR_GAP;
+  const { metres, length } = view.scaleBar;
+  element("path", { d: `M0,${y - 4} v4 h${length} v-4`, fill: "none", "stroke-width": 1.2, class: "scale-bar" }, svg);
+  element("text", { x: length + 6, y: y + 4, class: "label ink" }, svg).textContent = `${metres} m`;
 }
 
 function arrowHeads(svg) {
   const defs = element("defs", {}, svg);
-  for (const [family, colour] of Object.entries(COLOURS)) {
-    const marker = element("marker", { id: `head-${family}`, viewBox: "0 0 10 10", refX: 9, refY: 5,
-                                       markerWidth: 7, markerHeight: 7, orient: "auto" }, defs);
-    element("path", { d: "M0,0 L10,5 L0,10 z", fill: colour }, marker);
+  for (const family of FAMILIES) {
+    const marker = element("marker", { id: `head-${svg.id}-${family}`, viewBox: "0 0 10 10", refX: 9, refY: 5,
+                                       markerWidth: 7, markerHeight: 7, orient: "auto", class: familyClass(family) }, defs);
+    element("path", { d: "M0,0 L10,5 L0,10 z", fill: "currentColor" }, marker);
   }
 }
 
-// Draws both views and the list from an exhaust answer; returns the top view's geometry, for
-// dragging its points. While a point is dragged the views keep the region they had (`kept`), so
-// the drawing does not move under the pointer.
+function drawView(svg, view, keepRegion) {
+  svg.replaceChildren();
+  arrowHeads(svg);
+  element("rect", { x: 0, y: 0, width: view.width, height: view.height, class: "view-ground" }, svg);
+  const { box } = view;
+  element("rect", { x: box.x, y: box.y, width: box.width, height: box.height, "stroke-width": 1.5, class: "box" }, svg);
+  for (const mark of view.marks) {
+    const style = { stroke: "currentColor", "stroke-width": 1.6 };
+    if (mark.ring) {
+      element("circle", { cx: mark.x, cy: mark.y, r: 7.5, fill: "none", ...style, class: `ring ${familyClass(mark.family)}` }, svg);
+    } else {
+      element("line", { x1: mark.x, y1: mark.y, x2: mark.x + mark.dx, y2: mark.y + mark.dy, ...style,
+                        "marker-end": `url(#head-${svg.id}-${mark.family})`, class: `arrow ${familyClass(mark.family)}` }, svg);
+    }
+  }
+  for (const label of view.labels) {
+    const colour = familyClass(label.family);
+    element("line", { x1: label.pointX, y1: label.pointY, x2: label.textX + (label.rear ? 3 : -3), y2: label.textY,
+                      stroke: "currentColor", "stroke-opacity": 0.45, "stroke-width": 0.8, class: `leader ${colour}` }, svg);
+    element("text", { x: label.textX, y: label.textY + 4, "text-anchor": label.rear ? "end" : "start",
+                      fill: "currentColor", class: `label ${colour}` }, svg).textContent = label.text;
+  }
+  for (const point of view.points) {
+    const marker = element("circle", { cx: point.x, cy: point.y, r: 4.5, class: "emitter ink" }, svg);
+    marker.dataset.along = point.along;
+    marker.dataset.across = point.across;
+    marker.dataset.labels = point.labels.join("\n");
+    if (point.emitter) {
+      marker.dataset.slot = point.emitter.slot;
+      marker.dataset.emitter = point.emitter.number;
+    }
+  }
+  scaleBar(svg, view);
+  // While a point is dragged the view keeps its place on the page, so it does not move under
+  // the pointer; else it takes the room its labels need.
+  if (!keepRegion || !svg.hasAttribute("viewBox")) {
+    const drawn = svg.getBBox();
+    const width = drawn.width + 2 * MARGIN;
+    const height = drawn.height + 2 * MARGIN;
+    svg.setAttribute("viewBox", `${drawn.x - MARGIN} ${drawn.y - MARGIN} ${width} ${height}`);
+    svg.setAttribute("width", width);
+    svg.setAttribute("height", height);
+  }
+}
+
+// A view's pixel back in the car's coordinates, by the mapping the module gave with the view:
+// along the car (y) and across it (x from above, z from the side).
+function carMapping(view) {
+  const { along, across } = view.toCar;
+  return (x, y) => ({ along: along[0] + along[1] * x, across: across[0] + across[1] * y });
+}
+
+// Draws both views and the list from an exhaust answer. Returns the region the views show
+// (`frame`), which the page sends back while a point is dragged so the drawing keeps it, and
+// `carAt`, the car coordinates of a pixel of the view from above. `kept`: a point is being dragged.
 export function drawExhaust(answer, aboveSvg, rightSvg, list, kept = null) {
-  const frame = kept ?? frameOf(answer);
-  const above = new ViewGeometry(true, frame);
-  drawView(aboveSvg, above, answer.box, answer.effects, answer.above);
-  drawView(rightSvg, new ViewGeometry(false, frame), answer.box, answer.effects, answer.right);
-  arrowHeads(aboveSvg);
-  arrowHeads(rightSvg);
+  drawView(aboveSvg, answer.above, kept !== null);
+  drawView(rightSvg, answer.right, kept !== null);
   list.replaceChildren(...answer.listing.map((line, index) => {
     const item = document.createElement("li");
     item.textContent = line;
-    const effect = answer.effects[index];
-    if (effect) item.style.color = COLOURS[effect.family];
+    item.className = familyClass(answer.families[index]);
     return item;
   }));
-  return above;
+  return { frame: answer.extent, carAt: carMapping(answer.above) };
 }

@@ -18,6 +18,7 @@ const SETTINGS = "nitro.ini";        // the settings file in each engine's folde
 const SECTION_OUT = "section.ini";   // a section to save, written by the engine
 const SCENARIO_SETTINGS = "scenario-settings.ini";  // a scenario's settings, written by the engine
 const DRIVE_DELAY_MS = 150;          // edits this close together share one drive
+const BUSY_DELAY_MS = 200;         // work longer than this says it is busy
 const LISTED_FINDINGS = 500;         // more would only slow the page; the gutter marks every one
 
 const ask = workers(inlined.modules, document.getElementById("worker-script").textContent);
@@ -64,10 +65,12 @@ function carScenario() {
   const lines = [`title = "The car of the preview"`, `build = "${chosen.build}"`,
                  `episode = ${chosen.episode}`, "seconds = 1", `settings_file = "${SETTINGS}"`, "",
                  "[vehicle]", `model = ${model}`, `extras = [${chosen.extras.join(", ")}]`];
-  const typed = (values) => values.every((value) => value !== "" && Number.isFinite(Number(value)));
-  if (typed(chosen.boundsMin) && typed(chosen.boundsMax)) {
-    lines.push(`bounds_min = [${chosen.boundsMin.join(", ")}]`,
-               `bounds_max = [${chosen.boundsMax.join(", ")}]`);
+  // The box's numbers are the scenario reader's to accept or refuse, as in a scenario file; what
+  // could not be one TOML value goes as a string, which the reader refuses as not a number.
+  const value = (typed) => (/^[-+\w.]+$/.test(typed) ? typed : JSON.stringify(typed));
+  if ([...chosen.boundsMin, ...chosen.boundsMax].some((typed) => typed !== "")) {
+    lines.push(`bounds_min = [${chosen.boundsMin.map(value).join(", ")}]`,
+               `bounds_max = [${chosen.boundsMax.map(value).join(", ")}]`);
   }
   return lines.join("\n") + "\n";
 }
@@ -216,7 +219,8 @@ function showExhaust(answer) {
 // What follows the settings and the car: the checker's report and the exhaust view.
 function followers() {
   return [{ request: "check", path: SETTINGS, file: page.name },
-          { request: "exhaust", scenario: carScenario(), file: "car.toml" }];
+          { request: "exhaust", scenario: carScenario(), file: "car.toml",
+            ...(page.dragFrame && { extent: page.dragFrame }) }];
 }
 
 function showReport(report) {
@@ -297,12 +301,9 @@ function fillModels() {
   }));
 }
 
-// The slot of the car's model, when the settings have one that is on.
+// The custom slot whose emitters the plug-in used on the car, as the exhaust answer says.
 function slotOfCar() {
-  const model = car().model.toLowerCase();
-  const slot = page.report.report.slots.find((candidate) => candidate.on &&
-    String(candidate.model.value).toLowerCase() === model);
-  return slot ? Number(slot.section.replace("Nitro", "")) : null;
+  return page.exhaust?.slot ?? null;
 }
 
 // ---- Changing the settings ----
@@ -322,12 +323,27 @@ function showSettings(typed = null) {
   keepWork(page);
 }
 
+// While a file is read and checked, the text, the findings and the views still show the file
+// before it: when that takes more than a moment (a big file takes seconds), they say so. The
+// views' notes stay until each view has followed.
+function saysBusy(name) {
+  const note = `Working on ${name}: what is shown here is still the file before it.`;
+  const timer = setTimeout(() => {
+    showError("settings-busy", note);
+    markStale("exhaust-views", note);
+    markStale("drive-views", note);
+  }, BUSY_DELAY_MS);
+  return { done: () => { clearTimeout(timer); showError("settings-busy", null); } };
+}
+
 // After a new file or an undo: the reader's view of the bytes and everything that follows them.
 // A file's findings come first: for a big file the exhaust view takes as long again, the plug-in
 // reading the whole file for each of its settings.
 async function settingsChanged(started = performance.now()) {
   const [check, exhaust] = followers();
+  const working = saysBusy(page.name);
   const { answers: [layout, report] } = await requestAll([readAsk(), check]);
+  working.done();
   if (layout instanceof Error) throw layout;
   page.layout = layout;
   showSettings();
@@ -341,7 +357,6 @@ async function settingsChanged(started = performance.now()) {
 // request), in one trip with what follows it; `kind` names edits that undo together (the typing
 // of a moment, one drag).
 async function editSettings(asked, kind, typed = null) {
-  const started = performance.now();
   const edit = { ...asked, path: SETTINGS, sections: [`Nitro${chosenSlot()}`] };
   const { answers: [layout, ...following], files } = await requestAll([edit, ...followers()], { read: [SETTINGS] });
   if (layout instanceof Error) throw layout;
@@ -352,7 +367,6 @@ async function editSettings(asked, kind, typed = null) {
   page.layout = layout;
   showSettings(typed);
   showFollowers(following);
-  document.body.dataset.editMs = (performance.now() - started).toFixed(1);
 }
 
 // A new file in the editor; with edits not saved, only once the author agrees.
@@ -431,12 +445,8 @@ let drags = 0;
 function startDrag(event) {
   const marker = event.target;
   if (!marker.classList?.contains("emitter") || page.topView === null) return;
-  const along = Number(marker.dataset.along);
-  const across = Number(marker.dataset.across);
-  const slot = `custom slot ${chosenSlot()}`;
-  const effect = page.exhaust.effects.find((candidate) => candidate.source === slot &&
-    candidate.offset[1] === along && candidate.offset[0] === across);
-  if (!effect) return;
+  if (Number(marker.dataset.slot) !== chosenSlot()) return;
+  const number = marker.dataset.emitter;
   const svg = $("view-above");
   const kind = `drag ${drags += 1}`;
   page.dragFrame = page.topView.frame;
@@ -450,17 +460,15 @@ function startDrag(event) {
       if (pending === null) return;
       const at = pending;
       pending = null;
-      const started = performance.now();
-      await editSlot({ [`x${effect.number}`]: at.across.toFixed(2), [`y${effect.number}`]: at.along.toFixed(2) }, kind);
-      document.body.dataset.dragMs = (performance.now() - started).toFixed(1);
+      await editSlot({ [`x${number}`]: at.across.toFixed(2), [`y${number}`]: at.along.toFixed(2) }, kind);
     });
   };
   const end = () => {
     svg.removeEventListener("pointermove", move);
     svg.removeEventListener("pointerup", end);
-    queued(() => {
+    queued(async () => {
       page.dragFrame = null;
-      drawExhaustAnswer();
+      showExhaust((await requestAll([followers()[1]])).answers[0]);
     });
   };
   svg.addEventListener("pointermove", move);
@@ -637,7 +645,7 @@ async function start() {
   const described = await describe({});
   setCar(described, false);
   const sample = described.settings;
-  const kept = keptWork();
+  const kept = await keptWork();
   page.bytes = kept?.bytes ?? sample;
   page.savedBytes = kept?.savedBytes ?? sample;
   page.name = kept?.name ?? described.settingsName;

@@ -1,6 +1,8 @@
 // Nothing of an author's work is lost: every change of the settings file can be undone and redone,
 // and the file being edited is kept in the browser's local storage until it is saved, so a reload
 // or a closed tab brings it back.
+import { bytesOf } from "./engine.js";
+
 const KEPT = "nitro-preview.work";
 const TOGETHER_MS = 1500;  // typing this close together undoes as one step
 const KEEP_DELAY_MS = 300;
@@ -53,11 +55,6 @@ function base64Of(bytes) {
   return btoa(binary);
 }
 
-function bytesOf(base64) {
-  if (Uint8Array.fromBase64) return Uint8Array.fromBase64(base64);
-  return Uint8Array.from(atob(base64), (character) => character.charCodeAt(0));
-}
-
 export function sameBytes(left, right) {
   return left.length === right.length && left.every((byte, index) => byte === right[index]);
 }
@@ -86,11 +83,11 @@ export function keepNow() {
 }
 
 // The work kept from the last visit, or null; it counts as not saved.
-export function keptWork() {
+export async function keptWork() {
   try {
     const kept = JSON.parse(localStorage.getItem(KEPT));
     if (!kept) return null;
-    return { bytes: bytesOf(kept.bytes), savedBytes: new Uint8Array(), name: String(kept.name) };
+    return { bytes: await bytesOf(kept.bytes), savedBytes: new Uint8Array(), name: String(kept.name) };
   } catch {
     return null;
   }

@@ -14,10 +14,16 @@
 //   - choosing a sample asks before it replaces edited settings; the edits survive a reload;
 //   - a broken file shows the checker's findings, the views say they are out of date, and the
 //     page goes on working;
+//   - the slot editor turns to the custom slot the plug-in used, the car named by name or hash;
+//   - the car's box takes the numbers nitro-sim takes in a scenario file, and no others;
+//   - a big file being worked on says so over the views of the file before it;
 //   - at 1366×768 the slot's fields and the view from above share the first screen, and the page
-//     never scrolls sideways down to 1024 px.
-// It writes a screenshot at 1366×768 and its figures (first view, redraw after an edit, drag
-// step, a 2 MB file opened and typed in) into the output folder; they are measured, not asserted.
+//     never scrolls sideways down to 1024 px;
+//   - in the light and the dark theme axe-core finds no serious or critical violation, and the
+//     views' lines and words stand out from their ground as WCAG AA asks.
+// It writes a screenshot at 1366×768 and its figures (first view in a fresh browser, redraw after
+// an edit and drag steps until painted, 2 MB files opened and typed in) into the output folder;
+// they are measured, not asserted.
 //
 //   node preview_page_test.mjs PAGE NODE_MODULES NITRO_SIM NITRO_CHECK SOURCE_DIR OUTPUT_DIR
 import assert from "node:assert/strict";
@@ -29,7 +35,9 @@ import { join, resolve } from "node:path";
 import { pathToFileURL } from "node:url";
 
 const [pagePath, nodeModules, nitroSim, nitroCheck, sourceDir, outputDir] = process.argv.slice(2);
-const { chromium } = createRequire(join(resolve(nodeModules), "/"))("playwright-core");
+const packages = createRequire(join(resolve(nodeModules), "/"));
+const { chromium } = packages("playwright-core");
+const axeSource = packages("axe-core").source;
 const scenarios = join(sourceDir, "simulator", "scenarios");
 mkdirSync(outputDir, { recursive: true });
 
@@ -72,23 +80,33 @@ function direction([rx, ry, rz]) {
   return [x, y, z];
 }
 
-const profile = mkdtempSync(join(tmpdir(), "nitro-preview-chromium-"));
-const context = await chromium.launchPersistentContext(profile, {
-  executablePath: "/usr/bin/chromium",
-  headless: true,
-  acceptDownloads: true,
-  viewport: { width: 1366, height: 768 },
-  args: ["--no-sandbox", "--disable-gpu", "--disable-quic", "--no-first-run",
-         "--disable-background-networking", "--disable-component-update", "--disable-sync"],
-});
+// A browser with a profile of its own, so nothing compiled or stored before reaches it, that
+// refuses every request that is not for a file (kept in `network`).
 const network = [];
-await context.route("**/*", (route) => {
-  const url = route.request().url();
-  if (url.startsWith("file:")) return route.continue();
-  network.push(url);
-  return route.abort();
-});
-const page = context.pages()[0] ?? await context.newPage();
+async function freshBrowser() {
+  const profile = mkdtempSync(join(tmpdir(), "nitro-preview-chromium-"));
+  const context = await chromium.launchPersistentContext(profile, {
+    executablePath: "/usr/bin/chromium",
+    headless: true,
+    acceptDownloads: true,
+    viewport: { width: 1366, height: 768 },
+    args: ["--no-sandbox", "--disable-gpu", "--disable-quic", "--no-first-run",
+           "--disable-background-networking", "--disable-component-update", "--disable-sync"],
+  });
+  await context.route("**/*", (route) => {
+    const url = route.request().url();
+    if (url.startsWith("file:")) return route.continue();
+    network.push(url);
+    return route.abort();
+  });
+  const close = async () => {
+    await context.close();
+    rmSync(profile, { recursive: true, force: true });
+  };
+  return { context, page: context.pages()[0] ?? await context.newPage(), close };
+}
+
+const { page, close } = await freshBrowser();
 const pageErrors = [];
 page.on("pageerror", (error) => pageErrors.push(error.message));
 // Questions the page asks: answered yes unless a check says otherwise; each is kept.
@@ -107,13 +125,49 @@ const settled = () => page.waitForFunction(() => document.body.dataset.pending =
   document.body.dataset.drive === "ready", null, { timeout: 120000 });
 const settingsText = () => page.inputValue("#settings-text");
 
-async function openPage() {
-  await page.goto(pathToFileURL(pagePath).href);
-  await page.waitForFunction(() => document.body.dataset.state !== "loading", null, { timeout: 120000 });
-  assert.equal(await page.evaluate(() => document.body.dataset.state), "ready");
-  const openMs = Number(await page.evaluate(() => document.body.dataset.openMs));
+// The page opened in `tab`; the time from the start of its loading to its first view painted.
+async function openPage(tab = page) {
+  await tab.goto(pathToFileURL(pagePath).href);
+  await tab.waitForFunction(() => document.body.dataset.state !== "loading", null, { timeout: 120000 });
+  assert.equal(await tab.evaluate(() => document.body.dataset.state), "ready");
+  const openMs = Number(await tab.evaluate(() => document.body.dataset.openMs));
   await settled();
   return openMs;
+}
+
+// The first view as a user first meets it: a fresh browser, nothing of the page compiled yet.
+async function coldOpenMs() {
+  const browser = await freshBrowser();
+  try {
+    await browser.page.goto(pathToFileURL(pagePath).href);
+    await browser.page.waitForFunction(() => document.body.dataset.state === "ready", null, { timeout: 120000 });
+    return Number(await browser.page.evaluate(() => document.body.dataset.openMs));
+  } finally {
+    await browser.close();
+  }
+}
+
+// The time from the change or pointer move that `action` makes until the page has taken every
+// change it queued and painted a frame after that: what a user waits for to see the redraw.
+async function untilRepainted(action) {
+  await page.evaluate(() => {
+    window.repaint = { from: null, ms: null };
+    if (window.repaintWatched) return;
+    window.repaintWatched = true;
+    for (const type of ["change", "pointermove"]) {
+      document.addEventListener(type, (event) => { window.repaint.from ??= event.timeStamp; }, true);
+    }
+    new MutationObserver(() => {
+      const { from } = window.repaint;
+      if (document.body.dataset.pending !== "0" || from === null) return;
+      requestAnimationFrame(() => setTimeout(() => {
+        if (document.body.dataset.pending === "0") window.repaint.ms = performance.now() - from;
+      }, 0));
+    }).observe(document.body, { attributes: true, attributeFilter: ["data-pending"] });
+  });
+  await action();
+  const ms = await (await page.waitForFunction(() => window.repaint.ms, null, { timeout: 120000 })).jsonValue();
+  return Math.round(ms * 10) / 10;
 }
 
 async function chooseSample(name) {
@@ -210,6 +264,49 @@ async function checkGeometry(scenario, emitters) {
   }
 }
 
+const BIG_FILE_BYTES = 2 * 1024 * 1024;
+const WAIT_MS = 60000;  // the longest a big file's figures are waited for
+
+// Whether every queued change, the drive included, was done within WAIT_MS.
+async function settledInTime() {
+  try {
+    await page.waitForFunction(() => document.body.dataset.pending === "0" && document.body.dataset.drive === "ready",
+                               null, { timeout: WAIT_MS });
+    return true;
+  } catch {
+    return false;
+  }
+}
+
+// A big file checked by nitro-check, then opened in the page (`whileOpening` runs meanwhile),
+// checked, drawn and typed in: the times, or null for what took longer than WAIT_MS.
+async function bigFileFigures(name, bytes, whileOpening = async () => {}) {
+  const file = join(outputDir, name);
+  writeFileSync(file, bytes);
+  const checked = Date.now();
+  const run = spawnSync(nitroCheck, [file], { timeout: WAIT_MS });
+  const figure = { bytes: bytes.length, nitroCheckMs: run.error ? null : Date.now() - checked };
+  await page.setInputFiles("#settings-file", { name, mimeType: "text/plain", buffer: bytes });
+  await whileOpening();
+  if (!(await settledInTime())) return { ...figure, pageDrawnMs: null };
+  figure.pageCheckedMs = Number(await page.evaluate(() => document.body.dataset.checkedMs));
+  figure.pageDrawnMs = Number(await page.evaluate(() => document.body.dataset.openFileMs));
+  // Typing in it: the longest task the page's own thread ran while a key was taken in, checked
+  // and drawn (Chromium's own work on a 2 MB text box included).
+  await page.focus("#settings-text");
+  await page.keyboard.press("Control+Home");
+  await page.evaluate(() => {
+    window.longTasks = [];
+    new PerformanceObserver((list) => window.longTasks.push(...list.getEntries().map((task) => task.duration)))
+      .observe({ type: "longtask" });
+  });
+  const typed = Date.now();
+  await page.keyboard.type(";");
+  figure.typedAndRedrawnMs = (await settledInTime()) ? Date.now() - typed : null;
+  figure.longestTaskMs = Math.round(await page.evaluate(() => Math.max(0, ...window.longTasks)));
+  return figure;
+}
+
 const figures = { pageBytes: statSync(pagePath).size };
 try {
   const openTimes = [await openPage()];
@@ -267,11 +364,11 @@ try {
     const to = { x: from.x - 30, y: from.y + 24 };
     await page.mouse.move(from.x, from.y);
     await page.mouse.down();
+    figures.dragMs = [];
     for (let step = 1; step <= 6; step += 1) {
-      await page.mouse.move(from.x + ((to.x - from.x) * step) / 6, from.y + ((to.y - from.y) * step) / 6);
+      figures.dragMs.push(await untilRepainted(() =>
+        page.mouse.move(from.x + ((to.x - from.x) * step) / 6, from.y + ((to.y - from.y) * step) / 6)));
     }
-    await page.waitForFunction(() => document.body.dataset.pending === "0");
-    figures.dragMs = Number(await page.evaluate(() => document.body.dataset.dragMs));
     // Where the pointer is let go, in metres, from the box drawn for the car under it.
     const bounds = boundsOf("custom_slot.toml");
     const dragged = await drawnView("#view-above");
@@ -489,59 +586,131 @@ try {
     await page.setViewportSize({ width: 1366, height: 768 });
   });
 
+  await check("the slot editor turns to the custom slot the plug-in used on a car named by its hash", async () => {
+    await chooseSample("custom_slot.toml");
+    // The host's hash of the slot's model, as nitro-sim's trace shows the plug-in asking for it.
+    const trace = join(outputDir, "custom_slot.jsonl");
+    simulate(["-q", "-s", join(scenarios, "custom_slot.toml"), "--trace", trace]);
+    const hashed = readFileSync(trace, "utf8").trimEnd().split("\n").map((line) => JSON.parse(line))
+      .find((call) => call.name === "GetModelHashFromName" && call.args[0] === "Turismo");
+    await openSettingsFile("slot3.ini", Buffer.from(sample.replace("[Nitro1]", "[Nitro3]")));
+    await page.selectOption("#slot-number", "1");
+    await settled();
+    await setField("#car-model", hashed.answer);
+    assert.equal(await page.inputValue("#slot-number"), "3");
+    assert.match((await texts("#effect-list li")).join("\n"), /custom slot 3/);
+    await chooseSample("");
+    await chooseSample("custom_slot.toml");
+  });
+
+  await check("the car's box takes the numbers nitro-sim takes in a scenario file, and no others", async () => {
+    await chooseSample("custom_slot.toml");
+    const scenario = readFileSync(join(scenarios, "custom_slot.toml"), "utf8");
+    const original = await page.inputValue("#bounds-min-x");
+    writeFileSync(join(outputDir, "custom_slot.ini"), readFileSync(join(scenarios, "custom_slot.ini")));
+    for (const typed of ["-0.95", "-95e-2", "-1", ".5", "5.", "00.5", "-.5", "abc", "1, 2"]) {
+      const file = join(outputDir, "box-number.toml");
+      writeFileSync(file, scenario.replace(/^bounds_min = \[[^,]*/m, `bounds_min = [${typed}`));
+      const taken = spawnSync(nitroSim, ["-q", "-s", file, "--out", join(outputDir, "box-number")]).status === 0;
+      await setField("#bounds-min-x", typed);
+      assert.equal(!(await page.isVisible("#exhaust-views-stale")), taken,
+                   `${typed}: nitro-sim ${taken ? "takes" : "refuses"} it, the page ${taken ? "refuses" : "takes"} it`);
+    }
+    await setField("#bounds-min-x", original);
+    assert.equal(await page.isVisible("#exhaust-views-stale"), false);
+  });
+
+  // WCAG's contrast of two colours given as the browser computes them ("rgb(r, g, b)").
+  const contrast = (one, other) => {
+    const luminance = (colour) => {
+      const [red, green, blue] = colour.match(/[\d.]+/g).slice(0, 3).map((part) => {
+        const value = Number(part) / 255;
+        return value <= 0.04045 ? value / 12.92 : ((value + 0.055) / 1.055) ** 2.4;
+      });
+      return 0.2126 * red + 0.7152 * green + 0.0722 * blue;
+    };
+    const [light, dark] = [luminance(one), luminance(other)].sort((a, b) => b - a);
+    return (light + 0.05) / (dark + 0.05);
+  };
+  // What must stand out from what: lines and marks 3:1, words 4.5:1.
+  const contrasts = [
+    { what: "the speed line", selector: "#drive-chart polyline.speed", property: "stroke", ground: "body", minimum: 3 },
+    { what: "the gauge line", selector: "#drive-chart polyline.gauge", property: "stroke", ground: "body", minimum: 3 },
+    { what: "the effect list's words", selector: "#effect-list li", property: "color", ground: "body", minimum: 4.5 },
+    { what: "a view's labels", selector: "#view-above text.label", property: "fill", ground: "#view-above .view-ground", minimum: 4.5 },
+    { what: "a view's arrows", selector: "#view-above line.arrow", property: "stroke", ground: "#view-above .view-ground", minimum: 3 },
+    { what: "a view's points", selector: "#view-above .emitter", property: "fill", ground: "#view-above .view-ground", minimum: 3 },
+  ];
+  for (const colorScheme of ["light", "dark"]) {
+    await check(`${colorScheme} theme: axe-core finds no serious or critical violation, and the views' lines and words stand out`, async () => {
+      await chooseSample("custom_slot.toml");
+      await page.emulateMedia({ colorScheme });
+      if (!(await page.evaluate(() => "axe" in window))) await page.addScriptTag({ content: axeSource });
+      const violations = await page.evaluate(async () => (await window.axe.run(document, { resultTypes: ["violations"] }))
+        .violations.filter((violation) => ["serious", "critical"].includes(violation.impact))
+        .map((violation) => `${violation.id}: ${violation.nodes.slice(0, 3).map((node) => node.target.join(" ")).join(", ")}`));
+      assert.deepEqual(violations, []);
+      for (const { what, selector, property, ground, minimum } of contrasts) {
+        const groundColour = await page.$eval(ground, (node) => {
+          const style = getComputedStyle(node);
+          return node instanceof SVGElement ? style.fill : style.backgroundColor;
+        });
+        const colours = await page.$$eval(selector, (nodes, name) => nodes.map((node) => getComputedStyle(node)[name]), property);
+        assert.ok(colours.length > 0, `no ${what}`);
+        for (const colour of colours) {
+          assert.ok(contrast(colour, groundColour) >= minimum,
+                    `${what}: ${colour} on ${groundColour} is ${contrast(colour, groundColour).toFixed(2)}:1, under ${minimum}:1`);
+        }
+      }
+    });
+  }
+  await page.emulateMedia({ colorScheme: null });
+
   await check("nothing was asked of the network and no script failed", async () => {
     assert.deepEqual(network, []);
     assert.deepEqual(pageErrors, []);
   });
 
-  // The figures: the first view of four more fresh loads, an edit of the full sample, drag steps,
-  // and a 2 MB file.
+  // The figures: the first view in four more fresh browsers, edits of a slot's number and the
+  // drag steps above until painted, and two files of 2 MB.
   await chooseSample("custom_slot.toml");
-  const edits = [];
+  figures.editMs = [];
   for (const value of ["0.67", "0.72", "0.77", "0.82", "0.87"]) {
-    await setField("#slot-x1", value);
-    edits.push(Number(await page.evaluate(() => document.body.dataset.editMs)));
+    figures.editMs.push(await untilRepainted(async () => {
+      await page.fill("#slot-x1", value);
+      await page.dispatchEvent("#slot-x1", "change");
+    }));
+    await settled();
   }
-  figures.editMs = edits;
   await page.focus("#settings-text");
   await page.$eval("#settings-text", (text) => text.setSelectionRange(0, 0));
   await page.screenshot({ path: join(outputDir, "nitro-preview.png") });
-  await page.evaluate(() => localStorage.clear());
-  for (let load = 0; load < 4; load += 1) {
-    await page.evaluate(() => localStorage.clear());
-    openTimes.push(await openPage());
-  }
+  for (let load = 0; load < 4; load += 1) openTimes.push(await coldOpenMs());
   figures.openMs = openTimes;
+
   const big = Buffer.from(`${sample}\r\n${"; a long note the plug-in reads as a key of its own, 64 bytes\r\n".repeat(32768)}`, "latin1");
-  const bigFile = join(outputDir, "big.ini");
-  writeFileSync(bigFile, big);
-  const checked = Date.now();
-  spawnSync(nitroCheck, [bigFile]);
-  figures.bigFile = { bytes: big.length, nitroCheckMs: Date.now() - checked };
-  await openSettingsFile("big.ini", big);
-  figures.bigFile.pageCheckedMs = Number(await page.evaluate(() => document.body.dataset.checkedMs));
-  figures.bigFile.pageDrawnMs = Number(await page.evaluate(() => document.body.dataset.openFileMs));
-  // Typing in it: the longest task the page's own thread ran while a key was taken in, checked
-  // and drawn (Chromium's own work on a 2 MB text box included).
-  await page.focus("#settings-text");
-  await page.keyboard.press("Control+Home");
-  await page.evaluate(() => {
-    window.longTasks = [];
-    new PerformanceObserver((list) => window.longTasks.push(...list.getEntries().map((task) => task.duration)))
-      .observe({ type: "longtask" });
+  await check("a big file being worked on says so over the text and the views of the file before it", async () => {
+    figures.bigFile = await bigFileFigures("big.ini", big, async () => {
+      const note = /^Working on big\.ini/;
+      await page.waitForFunction(() => !document.getElementById("settings-busy").hidden, null, { timeout: 60000 });
+      assert.match(await page.textContent("#exhaust-views-stale"), note);
+      assert.match(await page.textContent("#drive-views-stale"), note);
+    });
+    assert.equal(await page.isVisible("#settings-busy"), false);
+    assert.equal(await page.isVisible("#exhaust-views-stale"), false);
+    assert.equal(await page.isVisible("#drive-views-stale"), false);
   });
-  const typed = Date.now();
-  await page.keyboard.type(";");
-  await settled();
-  figures.bigFile.typedAndRedrawnMs = Date.now() - typed;
-  figures.bigFile.longestTaskMs = Math.round(await page.evaluate(() => Math.max(0, ...window.longTasks)));
+  // The sample settings repeated, sections and keys, to 2 MB: time is measured for as long as
+  // a user might wait, not asserted.
+  const sampleSettings = readFileSync(join(sourceDir, "config", "nitro.ini"));
+  const repeated = Buffer.concat(Array(Math.ceil(BIG_FILE_BYTES / sampleSettings.length)).fill(sampleSettings));
+  figures.repeatedSample = await bigFileFigures("repeated.ini", repeated);
   const median = (values) => [...values].sort((one, other) => one - other)[Math.floor(values.length / 2)];
-  figures.medians = { openMs: median(figures.openMs), editMs: median(figures.editMs) };
+  figures.medians = { openMs: median(figures.openMs), editMs: median(figures.editMs), dragMs: median(figures.dragMs) };
   writeFileSync(join(outputDir, "figures.json"), JSON.stringify(figures, null, 2) + "\n");
   console.log(`figures: ${JSON.stringify(figures)}`);
 } finally {
-  await context.close();
-  rmSync(profile, { recursive: true, force: true });
+  await close();
 }
 if (failures.length > 0) {
   console.log(`${failures.length} check(s) failed`);

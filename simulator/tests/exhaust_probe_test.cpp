@@ -26,17 +26,23 @@ struct Expected {
   float scale;
 };
 
-using Row = std::tuple<EffectFamily, std::string, std::string, int, float, float, float, float,
+using Row = std::tuple<EffectFamily, std::string, std::string, int, int, float, float, float, float,
                        float, float, float>;
 
+// A custom slot's emitter names its slot as a number too, which the page turns its slot editor to.
+int SlotOfSource(const std::string& source) {
+  const std::string prefix = "custom slot ";
+  return source.rfind(prefix, 0) == 0 ? std::stoi(source.substr(prefix.size())) : 0;
+}
+
 Row AsRow(const Expected& e) {
-  return {e.family,   e.name,       e.source,     e.number,     e.offset.x, e.offset.y,
-          e.offset.z, e.rotation.x, e.rotation.y, e.rotation.z, e.scale};
+  return {e.family,   e.name,     e.source,     SlotOfSource(e.source), e.number,     e.offset.x,
+          e.offset.y, e.offset.z, e.rotation.x, e.rotation.y,           e.rotation.z, e.scale};
 }
 
 Row AsRow(const PlacedEffect& e) {
-  return {e.family,   e.name,       e.source,     e.number,     e.offset.x, e.offset.y,
-          e.offset.z, e.rotation.x, e.rotation.y, e.rotation.z, e.scale};
+  return {e.family,   e.name,     e.source,     e.slot,       e.number,     e.offset.x,
+          e.offset.y, e.offset.z, e.rotation.x, e.rotation.y, e.rotation.z, e.scale};
 }
 
 std::vector<Row> Sorted(std::vector<Row> rows) {

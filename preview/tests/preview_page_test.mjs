@@ -574,6 +574,19 @@ try {
     });
   }
 
+  await check("Windows-1252: a character the code page lacks, typed over the ? that stands for it, puts the text back and says so", async () => {
+    const text = `; why?\r\n${sample.replace(/\r?\n/g, "\r\n")}`;
+    await openSettingsFile("stand-in.ini", Buffer.from(text, "latin1"));
+    const at = (await settingsText()).indexOf("?");
+    await page.focus("#settings-text");
+    await page.$eval("#settings-text", (editor, from) => editor.setSelectionRange(from, from + 1), at);
+    await page.keyboard.type("\u6f22");
+    await settled();
+    assert.equal(await settingsText(), text.replace(/\r\n/g, "\n"));
+    assert.match(await page.textContent("#edit-note"), /the text shows the file as it is/);
+    assert.equal(await page.isVisible("#settings-edited"), false);
+  });
+
   await check("a key added to a file with mixed line ends keeps every line", async () => {
     // The first line ends in CR, the rest in LF; the key is added after [Nitro1]'s last key,
     // before a blank LF line.
@@ -620,10 +633,11 @@ try {
         await editAndSave;
         await settled();
         saved = await save.saved();
-        assert.equal(await page.isVisible("#settings-edited"), false, "written, the file is not marked saved");
       }
       assert.match(saved.toString("latin1"), /^x1=0\.123\r$/m);
       await settled();
+      assert.equal(await page.isVisible("#settings-edited"), Boolean(save.download),
+                   "the file is marked saved only when it was written");
     });
   }
 

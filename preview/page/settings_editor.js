@@ -8,7 +8,7 @@ import { $, markStale } from "./dom.js";
 import { History, sameBytes } from "./edit_history.js";
 import { keepWork } from "./kept_work.js";
 import { build, car, fillModels, keptScenario, slotOfCar } from "./car.js";
-import { exhaustAsk, scheduleDrive, showExhaust } from "./views.js";
+import { exhaustAsk, exhaustPending, scheduleDrive, showExhaust } from "./views.js";
 import { request, requestAll, SETTINGS } from "./request_queue.js";
 
 const SECTION_OUT = "section.ini";  // a section to save, written by the engine
@@ -188,6 +188,7 @@ function showSettings(typed = null) {
 // file's findings come first: for a big file the exhaust view takes as long again.
 export async function followChange(started = performance.now()) {
   const [check, exhaust] = followers();
+  const pending = exhaustPending();
   try {
     const { answers: [layout, report] } = await ask([readAsk(), check]);
     if (layout instanceof Error) throw layout;
@@ -200,6 +201,8 @@ export async function followChange(started = performance.now()) {
   } catch (error) {
     followersLost(error);
     throw error;
+  } finally {
+    pending();
   }
   scheduleDrive(file.bytes);
 }
@@ -217,14 +220,17 @@ function putBack(typed) {
 async function editSettings(asked, kind, typed = null) {
   const started = performance.now();
   const edit = { ...asked, path: SETTINGS, sections: [`Nitro${chosenSlot()}`] };
+  const pending = exhaustPending();
   let answered;
   try {
     answered = await ask([edit, ...followers()], { read: [SETTINGS] });
   } catch (error) {
+    pending();
     putBack(typed);
     followersLost(error);
     throw error;
   }
+  pending();
   const { answers: [layout, ...following], files } = answered;
   if (layout instanceof Error) {
     putBack(typed);

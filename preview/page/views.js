@@ -10,6 +10,8 @@ import { build, carScenario, openedScenario } from "./car.js";
 import { queued, request, SETTINGS } from "./request_queue.js";
 
 const DRIVE_DELAY_MS = 150;  // edits this close together share one drive
+const BUSY_NOTE_MS = 200;     // an answer quicker than this is drawn before a note could be read
+const BUSY_NOTE = "Out of date: the plug-in is still working on the latest change.";
 
 let exhaust = null;   // the engine's answer the exhaust views draw
 let topView = null;   // the view from above as drawn (exhaust_view.js)
@@ -21,6 +23,18 @@ let driveGeneration = 0;
 // The exhaust views' request: the car as the page has it, with the settings in the engine's folder.
 export function exhaustAsk() {
   return { request: "exhaust", scenario: carScenario(), file: "car.toml" };
+}
+
+// While the latest change is worked on, the exhaust views say they are out of date once that
+// takes long enough to notice (a big file). The returned call ends the wait: a note nobody
+// replaced (the change brought nothing new to draw) gives way to what the views said before.
+export function exhaustPending() {
+  const before = $("exhaust-views-stale").hidden ? null : $("exhaust-views-stale").textContent;
+  const timer = setTimeout(() => markStale("exhaust-views", BUSY_NOTE), BUSY_NOTE_MS);
+  return () => {
+    clearTimeout(timer);
+    if ($("exhaust-views-stale").textContent === BUSY_NOTE) markStale("exhaust-views", before);
+  };
 }
 
 function drawExhaustAnswer() {

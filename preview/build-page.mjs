@@ -46,7 +46,7 @@ const bundle = async (entry) => (await build({
   logLevel: "error",
 })).outputFiles[0].text;
 const script = await bundle("main.js");
-const worker = await bundle("worker.js");  // run from a blob by the page (workers.js)
+const worker = await bundle("engine_worker.js");  // run from a blob by the page (engine_lanes.js)
 
 // Nothing inlined may end the element that holds it.
 const inline = (content) => content.replaceAll("</", "<\\/");

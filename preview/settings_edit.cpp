@@ -48,13 +48,17 @@ std::string Encoded(std::u16string_view text, const FileLayout& layout) {
   return private_profile::EncodeText(text, layout.encoding);
 }
 
-// A line added after line `after` (1-based), or at the end when that line has no line end.
+// A line added after line `after` (1-based) ends as that line does: a CR ending it never meets an
+// LF after it, which the reader would take for one CRLF, losing a line. After a last line with no
+// line end, it takes the file's.
 std::string WithLineAfter(std::string_view bytes, const FileLayout& layout, int after,
                           const std::string& line) {
-  const std::string lineEnd = LineEndOf(bytes, layout);
   const ByteRange end = layout.lines.at(after - 1).end;
-  if (end.end == end.begin) return Spliced(bytes, {end.begin, end.begin}, lineEnd + line);
-  return Spliced(bytes, {end.end, end.end}, line + lineEnd);
+  if (end.end == end.begin) {
+    return Spliced(bytes, {end.begin, end.begin}, LineEndOf(bytes, layout) + line);
+  }
+  return Spliced(bytes, {end.end, end.end},
+                 line + std::string(bytes.substr(end.begin, end.end - end.begin)));
 }
 
 std::string WithSectionAdded(std::string_view bytes, const FileLayout& layout,
@@ -66,6 +70,36 @@ std::string WithSectionAdded(std::string_view bytes, const FileLayout& layout,
   added += Encoded(header, layout) + lineEnd + keyLine + lineEnd;
   const std::size_t end = layout.unitBytes.back();
   return Spliced(bytes, {end, end}, added);
+}
+
+// Typed text in the file's encoding, each "\n" written as `lineEnd`; but a line end typed right
+// after a CR (`crBefore`) or right before an LF (`lfAfter`) is written as the other kind, as the
+// reader would take the two for one CRLF and lose a line.
+std::string TypedBytes(std::u16string_view inserted, const FileLayout& layout,
+                       const std::string& lineEnd, bool crBefore, bool lfAfter) {
+  const std::string cr = Encoded(u"\r", layout);
+  const std::string lf = Encoded(u"\n", layout);
+  std::vector<std::u16string_view> lines;
+  for (std::size_t start = 0;;) {
+    const std::size_t end = std::min(inserted.find(u'\n', start), inserted.size());
+    lines.push_back(inserted.substr(start, end - start));
+    if (end == inserted.size()) break;
+    start = end + 1;
+  }
+  std::string typed = Encoded(lines.front(), layout);
+  for (std::size_t index = 1; index < lines.size(); ++index) {
+    const bool first = index == 1 && lines.front().empty();
+    const bool last = index == lines.size() - 1 && lines.back().empty();
+    if (first && crBefore && lineEnd == lf) {
+      typed += cr;
+    } else if (last && lfAfter && lineEnd == cr) {
+      typed += lf;
+    } else {
+      typed += lineEnd;
+    }
+    typed += Encoded(lines[index], layout);
+  }
+  return typed;
 }
 
 }  // namespace
@@ -120,17 +154,19 @@ std::string WithTextReplaced(std::string_view bytes, std::size_t from, std::size
     return layout.unitBytes.back();
   };
   if (from > to) throw std::invalid_argument("a replaced stretch ends before it starts");
-  const std::string lineEnd = LineEndOf(bytes, layout);
-  std::string replacement;
-  std::size_t start = 0;
-  while (true) {
-    const std::size_t end = std::min(inserted.find(u'\n', start), inserted.size());
-    replacement += Encoded(inserted.substr(start, end - start), layout);
-    if (end == inserted.size()) break;
-    replacement += lineEnd;
-    start = end + 1;
+  ByteRange replaced{byteAt(from), byteAt(to)};
+  const std::string cr = Encoded(u"\r", layout);
+  const std::string lf = Encoded(u"\n", layout);
+  const bool crBefore = bytes.substr(0, replaced.begin).ends_with(cr);
+  const bool lfAfter = bytes.substr(replaced.end).starts_with(lf);
+  std::string replacement =
+      TypedBytes(inserted, layout, LineEndOf(bytes, layout), crBefore, lfAfter);
+  // Nothing left between a CR and an LF: the CR becomes a CRLF, so both lines stay.
+  if (replacement.empty() && crBefore && lfAfter) {
+    replaced.begin -= cr.size();
+    replacement = cr + lf;
   }
-  return Spliced(bytes, {byteAt(from), byteAt(to)}, replacement);
+  return Spliced(bytes, replaced, replacement);
 }
 
 std::string SectionFile(std::string_view bytes, std::string_view section) {

@@ -16,13 +16,14 @@ std::u16string EditedText(const private_profile::FileLayout& layout);
 
 // The file with `key` of `section` (names in the ANSI code page, as the reader is asked them) set
 // to `value` in the file's encoding: the value the reader reaches replaced, or a line added after
-// the section's last key, or the section added at the end, new lines ending as the file's first
-// line does.
+// the section's last key (ending as that key's line does), or the section added at the end, its
+// lines ending as the file's first line does.
 std::string WithValue(std::string_view bytes, std::string_view section, std::string_view key,
                       std::u16string_view value);
 
 // The file with units [from, to) of its EditedText replaced by `inserted`, whose "\n" become the
-// file's line end.
+// file's line end; a typed line end that would meet a CR before it or an LF after it (one CRLF to
+// the reader) is written as the other kind, so the file keeps the lines of the edited text.
 std::string WithTextReplaced(std::string_view bytes, std::size_t from, std::size_t to,
                              std::u16string_view inserted);
 

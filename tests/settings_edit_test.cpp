@@ -83,6 +83,10 @@ const ValueEdit kValueEdits[] = {
      "[Nitro1]\nx1=9\n[Nitro1]\nx1=2\n"},
     {"OnlyTheKeyTheReaderReads", "[Nitro1]\nx1=1\nx1=2\n", "Nitro1", "x1", "9",
      "[Nitro1]\nx1=9\nx1=2\n"},
+    // A first line ending in CR: the added line ends as the line before it, never as a CR that
+    // the blank line's LF after it would join into one CRLF.
+    {"KeyAddedEndsAsTheLineBeforeIt", "[Nitro1]\rx1=1\n\n[Nitro2]\n", "Nitro1", "y1", "5",
+     "[Nitro1]\rx1=1\ny1=5\n\n[Nitro2]\n"},
     {"SectionNamedToTheLastBracket", "[Nitro1] ] \nx1=1\n[Nitro1]\nx1=2\n", "Nitro1", "x1", "9",
      "[Nitro1] ] \nx1=1\n[Nitro1]\nx1=9\n"},
 };
@@ -145,6 +149,60 @@ TEST_P(TextEditTest, TypedTextBecomesTheFilesOwnBytes) {
 INSTANTIATE_TEST_SUITE_P(EveryForm, TextEditTest, testing::ValuesIn(kForms),
                          [](const testing::TestParamInfo<FileForm>& test) {
                            return test.param.name;
+                         });
+
+// Text edits next to a lone CR or LF of a file with mixed line ends: the edited text's lines are
+// the file's lines after the edit, never two line ends read as one CRLF.
+struct LineEndEdit {
+  const char* name;
+  const char* before;      // raw bytes of each line end
+  const char* typedAfter;  // the edit starts right after this text of the edited text
+  std::size_t replaced;    // units of the edited text it replaces
+  const char16_t* typed;
+  const char* after;
+};
+
+const LineEndEdit kLineEndEdits[] = {
+    // The file's line end is the first line's CR; the new line sits before a blank LF line.
+    {"LineEndTypedBeforeAnLf", "[A]\rx=1\n\nb=2\n", "[A]\nx=1\n", 0, u"\n", "[A]\rx=1\n\n\nb=2\n"},
+    {"LineTypedBeforeAnLf", "[A]\rx=1\n\nb=2\n", "[A]\nx=1\n", 0, u"y=3\n",
+     "[A]\rx=1\ny=3\n\nb=2\n"},
+    // The file's line end is LF; the new line follows a lone CR.
+    {"LineEndTypedAfterACr", "[A]\nx=1\rb=2\n", "[A]\nx=1\n", 0, u"\n", "[A]\nx=1\r\rb=2\n"},
+    // A line's text deleted between a lone CR and an LF: the line stays, empty.
+    {"LineEmptiedBetweenACrAndAnLf", "[A]\nx=1\ry\nb=2\n", "[A]\nx=1\n", 1, u"",
+     "[A]\nx=1\r\n\nb=2\n"},
+};
+
+// Each encoding with "\r" and "\n" kept as written.
+const FileForm kEncodings[] = {
+    {"Ansi", Encoding::Ansi, "\n"},
+    {"Utf8", Encoding::Utf8, "\n"},
+    {"Utf16LittleEndian", Encoding::Utf16LittleEndian, "\n"},
+    {"Utf16BigEndian", Encoding::Utf16BigEndian, "\n"},
+};
+
+class LineEndEditTest : public testing::TestWithParam<std::tuple<LineEndEdit, FileForm>> {};
+
+TEST_P(LineEndEditTest, KeepsTheLinesOfTheEditedText) {
+  const auto& [edit, form] = GetParam();
+  const std::string before = FileOf(edit.before, form);
+  const std::u16string shown = preview::EditedText(private_profile::LayOut(before));
+  const std::size_t from = std::char_traits<char>::length(edit.typedAfter);
+  const std::string edited =
+      preview::WithTextReplaced(before, from, from + edit.replaced, edit.typed);
+  EXPECT_EQ(edited, FileOf(edit.after, form));
+  std::u16string expected = shown;
+  expected.replace(from, edit.replaced, edit.typed);
+  EXPECT_EQ(preview::EditedText(private_profile::LayOut(edited)), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryEncoding, LineEndEditTest,
+                         testing::Combine(testing::ValuesIn(kLineEndEdits),
+                                          testing::ValuesIn(kEncodings)),
+                         [](const testing::TestParamInfo<std::tuple<LineEndEdit, FileForm>>& test) {
+                           return std::string(std::get<0>(test.param).name) + "_" +
+                                  std::get<1>(test.param).name;
                          });
 
 TEST(SettingsEditTest, AnsiValuesTakeThePlatformsBytes) {

@@ -1,6 +1,7 @@
 // A drive drawn from the frames the simulator observed: speed and gauge over the frames with the
 // pushing frames shaded, and, for the frame the slider points at, what the player saw and the
-// gauge as the host draws it.
+// gauge as the host draws it. Owns the drawing of the drive's chart, slider, readout and gauge;
+// calls nothing of the page (views.js hands it the drive to draw).
 const SVG = "http://www.w3.org/2000/svg";
 const WIDTH = 960;
 const HEIGHT = 240;

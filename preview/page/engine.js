@@ -1,9 +1,10 @@
 // The plug-in's code: one WebAssembly module per build (preview/page_api.cpp), each run with its
-// files in one folder in memory through the WASI shim, inside a worker (worker.js). A request is a
+// files in one folder in memory through the WASI shim, inside a worker (engine_worker.js). A request is a
 // JSON object, its answer another; files go in and out of the folder as bytes. A thrown C++ exception ends the
 // call (preview/stop_on_throw.cpp): the request then fails with the exception's message, and the
 // next request gets a fresh instance. A request that runs the plug-in always gets a fresh
-// instance, so no state of an earlier run can reach it.
+// instance, so no state of an earlier run can reach it. Owns the modules and their instances;
+// calls nothing of the page.
 import { ConsoleStdout, File, OpenFile, PreopenDirectory, WASI } from "@bjorn3/browser_wasi_shim";
 
 const encoder = new TextEncoder();

@@ -11,7 +11,12 @@
 //   - UTF-16, Windows-1252, UTF-8 and CR-only files edited by one value and saved differ from
 //     the original in that value's bytes only;
 //   - an edit of the settings changes the drive as it changes nitro-sim's with the same text;
-//   - choosing a sample asks before it replaces edited settings; the edits survive a reload;
+//   - choosing a sample asks before it replaces edited settings, and declining leaves everything
+//     as it was; each tab's work (file, car, slot) survives its own reload, and a save that was
+//     cancelled leaves the edits kept and not saved;
+//   - an emoji typed over another, a key added to a file with mixed line ends, and a save right
+//     after an edit land in the saved bytes as written;
+//   - a worker made to fail is said, replaced, and the next edit goes through;
 //   - a broken file shows the checker's findings, the views say they are out of date, and the
 //     page goes on working;
 //   - the slot editor turns to the custom slot the plug-in used, the car named by name or hash;
@@ -99,6 +104,9 @@ async function freshBrowser() {
     network.push(url);
     return route.abort();
   });
+  // The browser's own file saving is left out, so "Save the file" downloads; a check that needs
+  // it puts in a stand-in (savePicker).
+  await context.addInitScript(() => { window.showSaveFilePicker = undefined; });
   const close = async () => {
     await context.close();
     rmSync(profile, { recursive: true, force: true });
@@ -106,7 +114,7 @@ async function freshBrowser() {
   return { context, page: context.pages()[0] ?? await context.newPage(), close };
 }
 
-const { page, close } = await freshBrowser();
+const { context, page, close } = await freshBrowser();
 const pageErrors = [];
 page.on("pageerror", (error) => pageErrors.push(error.message));
 // Questions the page asks: answered yes unless a check says otherwise; each is kept.
@@ -184,6 +192,48 @@ async function setField(id, value) {
   await page.fill(id, value);
   await page.dispatchEvent(id, "change");
   await settled();
+}
+
+// A stand-in for the browser's file saving: "write" keeps what is written in window.savedFiles;
+// "cancel" is the author closing the chooser.
+function savePicker(behaviour) {
+  return page.evaluate((how) => {
+    window.savedFiles = [];
+    window.showSaveFilePicker = async ({ suggestedName }) => {
+      if (how === "cancel") throw new DOMException("The user aborted a request.", "AbortError");
+      const parts = [];
+      return {
+        name: suggestedName,
+        createWritable: async () => ({
+          write: async (data) => { parts.push(...new Uint8Array(data)); },
+          close: async () => { window.savedFiles.push(parts); },
+        }),
+      };
+    };
+  }, behaviour);
+}
+
+async function reloadPage(target = page) {
+  await target.reload();
+  await target.waitForFunction(() => document.body.dataset.state === "ready", null, { timeout: 120000 });
+  await target.waitForFunction(() => document.body.dataset.pending === "0" && document.body.dataset.drive === "ready",
+                               null, { timeout: 120000 });
+}
+
+// What the car panel, the slot, the scenario and the views show.
+function shownState() {
+  return page.evaluate(() => {
+    const value = (id) => document.getElementById(id).value;
+    return {
+      text: value("settings-text"), model: value("car-model"), episode: value("car-episode"), build: value("car-build"),
+      box: ["min", "max"].flatMap((end) => ["x", "y", "z"].map((axis) => value(`bounds-${end}-${axis}`))),
+      extras: [...document.querySelectorAll(".extra")].map((box) => box.checked),
+      slot: value("slot-number"), sample: value("scenario-sample"),
+      effects: [...document.querySelectorAll("#effect-list li")].map((item) => item.textContent),
+      timeline: document.getElementById("timeline").textContent,
+      stale: ["exhaust-views-stale", "drive-views-stale"].map((id) => document.getElementById(id).hidden),
+    };
+  });
 }
 
 async function saveDownload(button, name) {
@@ -665,6 +715,196 @@ try {
     });
   }
   await page.emulateMedia({ colorScheme: null });
+
+  await check("declining a scenario's settings leaves everything as it was, the car and the views included", async () => {
+    answerYes = true;
+    await chooseSample("custom_slot.toml");
+    await setField("#slot-x1", "0.41");
+    const before = await shownState();
+    dialogs.length = 0;
+    answerYes = false;
+    await chooseSample("limit_boost.toml");
+    answerYes = true;
+    assert.equal(dialogs.length, 1);
+    assert.deepEqual(await shownState(), before);
+  });
+
+  const emojiFiles = [
+    { name: "emoji-utf8.ini", encode: (text) => Buffer.concat([Buffer.from([0xef, 0xbb, 0xbf]), Buffer.from(text, "utf8")]) },
+    { name: "emoji-utf16le.ini", encode: (text) => Buffer.concat([Buffer.from([0xff, 0xfe]), Buffer.from(text, "utf16le")]) },
+    { name: "emoji-utf16be.ini", encode: (text) => Buffer.concat([Buffer.from([0xfe, 0xff]), Buffer.from(text, "utf16le").swap16()]) },
+  ];
+  for (const file of emojiFiles) {
+    await check(`${file.name}: an emoji typed over one that starts with the same unit lands whole in the bytes`, async () => {
+      // U+1F600 and U+1F601 share their first UTF-16 unit.
+      const text = (mood) => `; mood ${mood}\r\n${sample.replace(/\r?\n/g, "\r\n")}`;
+      await openSettingsFile(file.name, file.encode(text("\u{1F600}")));
+      const at = (await settingsText()).indexOf("\u{1F600}");
+      await page.focus("#settings-text");
+      await page.$eval("#settings-text", (editor, from) => editor.setSelectionRange(from, from + 2), at);
+      await page.keyboard.type("\u{1F601}");
+      await settled();
+      assert.equal(await settingsText(), text("\u{1F601}").replace(/\r\n/g, "\n"));
+      assert.equal(await page.isVisible("#page-error"), false);
+      const saved = await saveDownload("#settings-save", file.name);
+      assert.ok(saved.equals(file.encode(text("\u{1F601}"))), `saved bytes differ: ${saved.toString("hex").slice(0, 80)}`);
+    });
+  }
+
+  await check("Windows-1252: a character the code page lacks, typed over the ? that stands for it, puts the text back and says so", async () => {
+    const text = `; why?\r\n${sample.replace(/\r?\n/g, "\r\n")}`;
+    await openSettingsFile("stand-in.ini", Buffer.from(text, "latin1"));
+    const at = (await settingsText()).indexOf("?");
+    await page.focus("#settings-text");
+    await page.$eval("#settings-text", (editor, from) => editor.setSelectionRange(from, from + 1), at);
+    await page.keyboard.type("\u6f22");
+    await settled();
+    assert.equal(await settingsText(), text.replace(/\r\n/g, "\n"));
+    assert.match(await page.textContent("#edit-note"), /the text shows the file as it is/);
+    assert.equal(await page.isVisible("#settings-edited"), false);
+  });
+
+  await check("a key added to a file with mixed line ends keeps every line", async () => {
+    // The first line ends in CR, the rest in LF; the key is added after [Nitro1]'s last key,
+    // before a blank LF line.
+    const lines = [...sample.trimEnd().split(/\r?\n/), "", "[Nitro2]", "Enable=0", ""];
+    const lastKey = lines.length - 5;  // rz2=-15
+    const bytesOf = (fileLines) => Buffer.from(`${fileLines[0]}\r${fileLines.slice(1).join("\n")}`, "latin1");
+    const withKey = [...lines.slice(0, lastKey + 1), "z4=0.25", ...lines.slice(lastKey + 1)];
+    await openSettingsFile("mixed.ini", bytesOf(lines));
+    await page.selectOption("#slot-number", "1");
+    await settled();
+    const lineCount = async () => (await page.textContent("#settings-gutter")).split("\n").length;
+    assert.equal(await lineCount(), lines.length);
+    await setField("#slot-z4", "0.25");
+    assert.equal(await lineCount(), lines.length + 1);
+    assert.equal(await settingsText(), withKey.join("\n"));
+    const saved = await saveDownload("#settings-save", "mixed.ini");
+    assert.ok(saved.equals(bytesOf(withKey)), `saved: ${JSON.stringify(saved.toString("latin1"))}`);
+  });
+
+  const savesRightAfterAnEdit = [
+    { name: "Save the file", button: "#settings-save",
+      saved: async () => Buffer.from((await page.evaluate(() => window.savedFiles))[0]) },
+    { name: "Save the section", button: "#slot-save", download: "Nitro1.ini" },
+  ];
+  for (const save of savesRightAfterAnEdit) {
+    await check(`${save.name} right after an edit holds the edit`, async () => {
+      await openSettingsFile("quick.ini", Buffer.from(sample.replace(/\r?\n/g, "\r\n"), "latin1"));
+      await page.selectOption("#slot-number", "1");
+      await settled();
+      await savePicker("write");
+      const editAndSave = page.evaluate((button) => {
+        const editor = document.getElementById("settings-text");
+        editor.value = editor.value.replace(/^x1=.*$/m, "x1=0.123");
+        editor.dispatchEvent(new Event("input"));
+        document.querySelector(button).click();
+      }, save.button);
+      let saved;
+      if (save.download) {
+        const [download] = await Promise.all([page.waitForEvent("download"), editAndSave]);
+        const path = join(outputDir, save.download);
+        await download.saveAs(path);
+        saved = readFileSync(path);
+      } else {
+        await editAndSave;
+        await settled();
+        saved = await save.saved();
+      }
+      assert.match(saved.toString("latin1"), /^x1=0\.123\r$/m);
+      await settled();
+      assert.equal(await page.isVisible("#settings-edited"), Boolean(save.download),
+                   "the file is marked saved only when it was written");
+    });
+  }
+
+  await check("a worker made to fail is said, a new one takes its place, and the next edits go through", async () => {
+    await openSettingsFile("worker.ini", Buffer.from(sample));
+    await page.selectOption("#slot-number", "1");
+    await settled();
+    const before = await settingsText();
+    for (const worker of page.workers()) {
+      await worker.evaluate(() => { self.onmessage = () => { throw new Error("made to fail"); }; });
+    }
+    // The quick worker fails the edit: the text stays the file's, and the views say they did not follow.
+    await setField("#slot-x1", "0.71");
+    assert.match(await page.textContent("#page-error"), /made to fail.*a new one is started/);
+    assert.equal(await settingsText(), before);
+    assert.equal(await page.inputValue("#slot-x1"), "0.62");
+    assert.equal(await page.isVisible("#exhaust-views-stale"), true);
+    // The next edit goes through; the drive's worker fails it and says so.
+    await setField("#slot-x1", "0.72");
+    assert.equal(await page.isVisible("#page-error"), false);
+    assert.match(await settingsText(), /^x1=0\.72$/m);
+    assert.equal(await page.isVisible("#exhaust-views-stale"), false);
+    assert.match(await page.textContent("#drive-views-stale"), /made to fail.*a new one is started/);
+    await setField("#slot-x1", "0.73");
+    assert.equal(await page.isVisible("#drive-views-stale"), false);
+    assert.equal(await page.textContent("#timeline") !== "", true);
+  });
+
+  await check("two tabs keep their own work: each reload brings back its own file, car and slot", async () => {
+    const other = await context.newPage();
+    other.on("dialog", (dialog) => dialog.accept());
+    await other.goto(pathToFileURL(pagePath).href);
+    await other.waitForFunction(() => document.body.dataset.state === "ready", null, { timeout: 120000 });
+    const editIn = async (tab, name, x1) => {
+      await tab.setInputFiles("#settings-file", { name, mimeType: "text/plain", buffer: Buffer.from(sample) });
+      await tab.waitForFunction(() => document.body.dataset.pending === "0", null, { timeout: 120000 });
+      await tab.selectOption("#slot-number", "1");
+      await tab.fill("#slot-x1", x1);
+      await tab.dispatchEvent("#slot-x1", "change");
+      await tab.waitForFunction(() => document.body.dataset.pending === "0" && document.body.dataset.drive === "ready",
+                                null, { timeout: 120000 });
+    };
+    await editIn(page, "first.ini", "0.31");
+    await page.selectOption("#car-episode", "2");
+    await page.fill("#car-model", "Turismo");
+    await page.dispatchEvent("#car-model", "change");
+    await settled();
+    await page.selectOption("#slot-number", "2");
+    await settled();
+    await editIn(other, "second.ini", "0.32");
+    const mine = await shownState();
+    await reloadPage(other);
+    await reloadPage(page);
+    assert.deepEqual(await shownState(), mine);
+    assert.equal(await page.textContent("#settings-name"), "first.ini");
+    assert.match(await other.inputValue("#settings-text"), /^x1=0\.32$/m);
+    assert.equal(await other.textContent("#settings-name"), "second.ini");
+    // The notice names Undo only when Undo can go back: here to the file as it was opened.
+    assert.equal(await page.isVisible("#work-restored"), true);
+    assert.equal(await page.isDisabled("#undo"), false);
+    assert.match(await page.textContent("#work-restored"), /Undo/);
+    await page.click("#undo");
+    await settled();
+    assert.equal(await settingsText(), sample.replace(/\r\n/g, "\n"));
+    await other.close();
+  });
+
+  const cancelledSaves = [
+    { name: "the file chooser closed", save: async () => {
+      await savePicker("cancel");
+      await page.click("#settings-save");
+    } },
+    { name: "the download not saved", save: async () => {
+      answerYes = false;
+      await Promise.all([page.waitForEvent("download"), page.click("#settings-save")]);
+    } },
+  ];
+  for (const [index, cancelled] of cancelledSaves.entries()) {
+    await check(`a save cancelled (${cancelled.name}) leaves the edits kept and not saved`, async () => {
+      await setField("#slot-x1", `0.5${index}`);
+      const edited = await settingsText();
+      await cancelled.save();
+      await settled();
+      answerYes = true;
+      assert.equal(await page.isVisible("#settings-edited"), true);
+      await reloadPage();
+      assert.equal(await settingsText(), edited);
+      assert.equal(await page.isVisible("#settings-edited"), true);
+    });
+  }
 
   await check("nothing was asked of the network and no script failed", async () => {
     assert.deepEqual(network, []);

@@ -1,7 +1,7 @@
 // A worker that runs the plug-in's code for the page (engine.js), so that long work (a big file
 // checked, a whole drive) never holds up the page. It keeps one engine per build; each message
 // writes files into that engine's folder, asks its requests in turn and sends back each answer
-// (or why it failed) and the files asked for.
+// (or why it failed) and the files asked for. Owns the worker's engines; calls engine.js only.
 import { Engine, RequestFailed } from "./engine.js";
 
 const engines = new Map();

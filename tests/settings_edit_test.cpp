@@ -91,6 +91,12 @@ const ValueEdit kValueEdits[] = {
      "[Nitro1] ] \nx1=1\n[Nitro1]\nx1=9\n"},
 };
 
+// A test of an edit in a file form is named by both: "EditName_FormName".
+template <typename Edit>
+std::string EditAndFormName(const testing::TestParamInfo<std::tuple<Edit, FileForm>>& test) {
+  return std::string(std::get<0>(test.param).name) + "_" + std::get<1>(test.param).name;
+}
+
 class ValueEditTest : public testing::TestWithParam<std::tuple<ValueEdit, FileForm>> {};
 
 TEST_P(ValueEditTest, ChangesTheValueOnlyAndTheReaderReadsIt) {
@@ -107,10 +113,7 @@ TEST_P(ValueEditTest, ChangesTheValueOnlyAndTheReaderReadsIt) {
 INSTANTIATE_TEST_SUITE_P(EveryForm, ValueEditTest,
                          testing::Combine(testing::ValuesIn(kValueEdits),
                                           testing::ValuesIn(kForms)),
-                         [](const testing::TestParamInfo<std::tuple<ValueEdit, FileForm>>& test) {
-                           return std::string(std::get<0>(test.param).name) + "_" +
-                                  std::get<1>(test.param).name;
-                         });
+                         EditAndFormName<ValueEdit>);
 
 // Names are asked in the ANSI code page, as the reader is asked them: bytes 0x80 to 0x9F are
 // characters such as the euro sign there, not control codes, whether the name is found or added.
@@ -200,10 +203,7 @@ TEST_P(LineEndEditTest, KeepsTheLinesOfTheEditedText) {
 INSTANTIATE_TEST_SUITE_P(EveryEncoding, LineEndEditTest,
                          testing::Combine(testing::ValuesIn(kLineEndEdits),
                                           testing::ValuesIn(kEncodings)),
-                         [](const testing::TestParamInfo<std::tuple<LineEndEdit, FileForm>>& test) {
-                           return std::string(std::get<0>(test.param).name) + "_" +
-                                  std::get<1>(test.param).name;
-                         });
+                         EditAndFormName<LineEndEdit>);
 
 TEST(SettingsEditTest, AnsiValuesTakeThePlatformsBytes) {
   const std::string edited =

@@ -189,26 +189,14 @@ std::vector<SettingsWarning> InUtf8(std::vector<SettingsWarning> warnings) {
   return warnings;
 }
 
-Json WarningsJson(const std::vector<SettingsWarning>& warnings) {
-  Json list = Json::array();
-  for (const SettingsWarning& warning : warnings) {
-    list.push_back({{"file", warning.place.file},
-                    {"line", warning.place.line},
-                    {"problem", warning.problem},
-                    {"text", FormatPlace(warning.place) + ": " + warning.problem}});
-  }
-  return list;
-}
-
-// The warnings a drive prints (those nitro-sim would let it go on with), and those for which
-// nitro-sim would refuse it; the page drives on as the plug-in reads the file.
-std::pair<std::vector<SettingsWarning>, std::vector<SettingsWarning>> SplitRefusals(
-    const std::vector<SettingsWarning>& findings) {
-  std::pair<std::vector<SettingsWarning>, std::vector<SettingsWarning>> split;
-  std::partition_copy(findings.begin(), findings.end(), std::back_inserter(split.first),
-                      std::back_inserter(split.second),
-                      [](const SettingsWarning& warning) { return !warning.stopsDrive; });
-  return split;
+// The warnings a drive prints: those nitro-sim would let it go on with. Those for which it would
+// refuse the drive are said in one refusal message; the page drives on as the plug-in reads the
+// file.
+std::vector<SettingsWarning> DriveWarnings(const std::vector<SettingsWarning>& findings) {
+  std::vector<SettingsWarning> warnings;
+  std::copy_if(findings.begin(), findings.end(), std::back_inserter(warnings),
+               [](const SettingsWarning& warning) { return !warning.stopsDrive; });
+  return warnings;
 }
 
 const char* EncodingName(private_profile::Encoding encoding) {
@@ -242,22 +230,32 @@ std::string LineEndsOf(const std::string& bytes, const private_profile::FileLayo
   return seen.empty() ? "none" : seen;
 }
 
+// The first of `names` that the reader takes for `name` (names fold as the reader folds them), or
+// null.
+Json AskedNameFor(const std::string& name, const Json& names) {
+  const std::string folded = private_profile::FoldedName(name);
+  for (const Json& asked : names) {
+    if (private_profile::FoldedName(asked.get<std::string>()) == folded) return asked;
+  }
+  return nullptr;
+}
+
 // A settings file as the plug-in's reader sees it: its encoding, its text to edit, and the key
-// lines of the asked sections with whether a lookup reaches them.
+// lines of the asked sections with whether a lookup reaches them. Each key names the asked
+// section and the asked field it is, so the page matches names without folding them itself.
 Json Layout(const std::string& bytes, const Json& asked) {
   const private_profile::FileLayout layout = private_profile::LayOut(bytes);
-  std::vector<std::string> wanted;
-  for (const Json& name : asked.value("sections", Json::array())) {
-    wanted.push_back(private_profile::FoldedName(name.get<std::string>()));
-  }
+  const Json sections = asked.value("sections", Json::array());
+  const Json fields = asked.value("fields", Json::array());
   Json keys = Json::array();
   for (const private_profile::KeyLayout& key : layout.keys) {
-    std::string section = Utf8(layout.sections[key.section].name);
-    const std::string folded = private_profile::FoldedName(section);
-    if (std::find(wanted.begin(), wanted.end(), folded) == wanted.end()) continue;
+    const Json section = AskedNameFor(Utf8(layout.sections[key.section].name), sections);
+    if (section.is_null()) continue;
+    const std::string name = Utf8(key.key);
     keys.push_back({{"line", key.line},
                     {"section", section},
-                    {"key", Utf8(key.key)},
+                    {"key", name},
+                    {"field", AskedNameFor(name, fields)},
                     {"value", key.value ? Json(Utf8(*key.value)) : Json()},
                     {"read", key.read}});
   }
@@ -396,8 +394,8 @@ Json FrameJson(const FrameView& view, const DrawnFrame& drawn) {
 Json Drive(const Json& asked) {
   const Scenario scenario = ScenarioWithCar(asked);
   const std::string build(sim::BuildName(kBuild));
-  const auto [warnings, refusals] =
-      SplitRefusals(InUtf8(SettingsFindings(scenario.settings, kBuild)));
+  const std::vector<SettingsWarning> findings = InUtf8(SettingsFindings(scenario.settings, kBuild));
+  const std::vector<SettingsWarning> warnings = DriveWarnings(findings);
   // Every frame's drawing is kept, for the gauge as the host draws it at any frame.
   Scenario everyFrameDrawn = scenario;
   everyFrameDrawn.pictureFrames.clear();
@@ -418,7 +416,7 @@ Json Drive(const Json& asked) {
   return {{"build", build},
           {"title", scenario.title},
           {"text", text.str()},
-          {"refusals", WarningsJson(refusals)},
+          {"refusal", RefusalMessage(findings)},
           {"frames", frames}};
 }
 

@@ -123,13 +123,13 @@ function showText(typed) {
 
 // The slot editor shows the chosen slot's keys as the plug-in's reader reaches them.
 function fillSlotEditor() {
-  const section = `Nitro${chosenSlot()}`.toLowerCase();
-  const read = new Map(file.layout.keys.filter((key) => key.read && key.section.toLowerCase() === section)
-    .map((key) => [key.key.toLowerCase(), key]));
+  const section = `Nitro${chosenSlot()}`;
+  const read = new Map(file.layout.keys.filter((key) => key.read && key.section === section && key.field !== null)
+    .map((key) => [key.field, key]));
   const findings = file.report.report.warnings;
   const notes = [];
   for (const input of document.querySelectorAll("#slot-editor input[data-key]")) {
-    const key = read.get(input.dataset.key.toLowerCase());
+    const key = read.get(input.dataset.key);
     // A field being typed in keeps what was typed until it is committed.
     const typing = input === document.activeElement && input.value !== input.dataset.shown;
     if (!typing) input.value = input.dataset.shown = key?.value ?? "";
@@ -170,8 +170,15 @@ function showFollowers([report, exhaust]) {
 
 // ---- Changing the settings ----
 
+// The chosen slot's section and the slot editor's fields, which the reader's answer names its
+// keys by.
+function slotNames() {
+  const fields = [...document.querySelectorAll("#slot-editor input[data-key]")].map((input) => input.dataset.key);
+  return { sections: [`Nitro${chosenSlot()}`], fields };
+}
+
 function readAsk() {
-  return { request: "read", path: SETTINGS, sections: [`Nitro${chosenSlot()}`] };
+  return { request: "read", path: SETTINGS, ...slotNames() };
 }
 
 // The file's state and its text as now read; the work is kept for a reload. Whether the text had
@@ -223,7 +230,7 @@ function putBack(typed) {
 // request), in one trip with what follows it; `kind` names edits that undo together (the typing
 // of a moment, one drag).
 async function editSettings(asked, kind, typed = null) {
-  const edit = { ...asked, path: SETTINGS, sections: [`Nitro${chosenSlot()}`] };
+  const edit = { ...asked, path: SETTINGS, ...slotNames() };
   const pending = saysBusy(file.name);
   let answered;
   try {

@@ -95,8 +95,7 @@ async function runDrive(settings) {
   if (answer !== null) {
     drive = answer;
     $("timeline").textContent = answer.text;
-    $("drive-refusal").textContent = answer.refusals.map((warning) => `nitro-sim refuses to drive with ${warning.text}; the page drives as the plug-in reads it.`)
-      .join("\n");
+    $("drive-refusal").textContent = answer.refusal && `${answer.refusal}; the page drives as the plug-in reads it.`;
     drawDrive(answer, $("drive-chart"), $("frame-slider"));
     showCurrentFrame();
     markStale("drive-views", null);

@@ -5,7 +5,7 @@
 #include <array>
 #include <string_view>
 
-#include "tools/settings_checker/settings_check.h"
+#include "tools/nitro-check/settings_check.h"
 
 namespace simulator {
 namespace {

@@ -21,7 +21,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/settings_checker/installation_output.h"
+#include "tools/nitro-check/installation_output.h"
 
 namespace {
 
@@ -316,7 +316,7 @@ TEST_F(SettingsPage, TheBrokenFolderShownIsWhatTheCheckerPrints) {
   EXPECT_EQ(status, row.status);
   std::string shown;
   std::getline(block, shown);
-  EXPECT_EQ(shown, "$ build/default/tools/settings_checker/nitro-check game");
+  EXPECT_EQ(shown, "$ build/default/tools/nitro-check/nitro-check game");
   std::string line;
   while (std::getline(block, shown)) {
     if (shown == "  ...") continue;

@@ -1,6 +1,6 @@
 // Formats the installation report: its findings by topic, each marked with how much it matters,
 // then a count of errors and warnings.
-#include "tools/settings_checker/installation_output.h"
+#include "tools/nitro-check/installation_output.h"
 
 #include <algorithm>
 #include <string>

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/settings_checker/settings_keys.h"
+#include "tools/nitro-check/settings_keys.h"
 
 namespace checker {
 

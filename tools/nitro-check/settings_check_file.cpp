@@ -4,7 +4,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "tools/settings_checker/settings_check.h"
+#include "tools/nitro-check/settings_check.h"
 
 namespace checker {
 namespace {

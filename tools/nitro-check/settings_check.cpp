@@ -1,6 +1,6 @@
 // Reads a settings file as the plug-in does, read for read, through the stand-in reader, then
 // judges what it read: the values, the slots, and every line that no read ever reaches.
-#include "tools/settings_checker/settings_check.h"
+#include "tools/nitro-check/settings_check.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -8,7 +8,7 @@
 #include <regex>
 
 #include "standin/private_profile.h"
-#include "tools/settings_checker/key_names.h"
+#include "tools/nitro-check/key_names.h"
 
 namespace checker {
 namespace {

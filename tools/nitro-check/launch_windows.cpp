@@ -8,8 +8,8 @@
 #include <iostream>
 #include <string>
 
-#include "tools/settings_checker/installation_check.h"
-#include "tools/settings_checker/launch.h"
+#include "tools/nitro-check/installation_check.h"
+#include "tools/nitro-check/launch.h"
 
 namespace checker {
 namespace {

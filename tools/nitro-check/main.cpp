@@ -8,9 +8,9 @@
 #include <filesystem>
 #include <iostream>
 
-#include "tools/settings_checker/installation_output.h"
-#include "tools/settings_checker/launch.h"
-#include "tools/settings_checker/report_output.h"
+#include "tools/nitro-check/installation_output.h"
+#include "tools/nitro-check/launch.h"
+#include "tools/nitro-check/settings_output.h"
 
 namespace {
 

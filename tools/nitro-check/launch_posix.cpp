@@ -1,5 +1,5 @@
 // On Linux the checker is always started from a terminal or a script: a console tool.
-#include "tools/settings_checker/launch.h"
+#include "tools/nitro-check/launch.h"
 
 namespace checker {
 

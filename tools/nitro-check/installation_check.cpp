@@ -1,15 +1,15 @@
 // Looks at a game's folder as Windows and a plug-in loader will: names compared without regard to
 // letter case, the plug-ins in the folder and in scripts\ and plugins\, each one's imports from
 // the script hook held against the hook's exports, and the working folder's files.
-#include "tools/settings_checker/installation_check.h"
+#include "tools/nitro-check/installation_check.h"
 
 #include <algorithm>
 #include <map>
 #include <set>
 #include <string_view>
 
-#include "tools/settings_checker/pe_image.h"
-#include "tools/settings_checker/wave_file.h"
+#include "tools/nitro-check/pe_image.h"
+#include "tools/nitro-check/wave_file.h"
 
 namespace checker {
 namespace {

@@ -152,6 +152,10 @@ const WarningCase kWarningCases[] = {
      Build::BoostLegacy,
      "[Defaults]\nNitroLimit=1\nEFLCDLC=1\n",
      {{3, "not-in-build"}}},
+    {"EFLCDLC switched off in a file for boostlegacy, which does that anyway",
+     Build::BoostLegacy,
+     "[Defaults]\nNitroLimit=1\nEFLCDLC=0\n",
+     {}},
 };
 
 class CheckerWarnings : public ::testing::TestWithParam<WarningCase> {};

@@ -42,7 +42,7 @@ int ExitStatus(const InstallationReport& report) {
 }
 
 void PrintReport(const InstallationReport& report, std::ostream& out) {
-  out << "The game's folder " << report.folder << "\n";
+  out << (report.gameFound ? "The game's folder " : "The folder ") << report.folder << "\n";
   std::string topic;
   for (const Finding& finding : report.findings) {
     if (finding.topic != topic) {
@@ -65,7 +65,7 @@ nlohmann::ordered_json ReportJson(const InstallationReport& report) {
         {{"file", plugin.name},
          {"build", plugin.build ? nlohmann::ordered_json(BuildName(*plugin.build)) : nullptr},
          {"version", plugin.version},
-         {"loads", plugin.loads}});
+         {"loads", plugin.loads ? nlohmann::ordered_json(*plugin.loads) : nullptr}});
   }
   nlohmann::ordered_json findings = nlohmann::ordered_json::array();
   for (const Finding& finding : report.findings) {
@@ -75,6 +75,7 @@ nlohmann::ordered_json ReportJson(const InstallationReport& report) {
                         {"message", finding.message}});
   }
   return {{"folder", report.folder},
+          {"game", report.gameFound},
           {"status", ExitStatus(report)},
           {"plugins", plugins},
           {"loaders", report.loaders},

@@ -14,8 +14,8 @@
 #include <utility>
 
 #include "standin/private_profile.h"
-#include "tools/nitro-check/settings_output.h"
 #include "tools/nitro-check/settings_check.h"
+#include "tools/nitro-check/settings_output.h"
 
 namespace {
 

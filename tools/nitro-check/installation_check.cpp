@@ -150,7 +150,8 @@ std::optional<Build> BuildOf(const PeReading& reading) {
 std::string HeadOf(const fs::path& path, std::size_t size) {
   const std::unique_ptr<ByteSource> bytes = OpenFileBytes(path);
   if (!bytes) return "";
-  return ReadBytes(*bytes, 0, static_cast<std::size_t>(std::min<std::uint64_t>(size, bytes->Size())))
+  return ReadBytes(*bytes, 0,
+                   static_cast<std::size_t>(std::min<std::uint64_t>(size, bytes->Size())))
       .value_or("");
 }
 
@@ -243,8 +244,8 @@ LoadVerdict JudgeLoad(const PeReading& reading, const Hook& hook) {
 
 bool IsNameByte(char byte) {
   return (byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z') ||
-         (byte >= '0' && byte <= '9') || byte == '*' || byte == '?' || byte == '_' ||
-         byte == '-' || byte == ')';
+         (byte >= '0' && byte <= '9') || byte == '*' || byte == '?' || byte == '_' || byte == '-' ||
+         byte == ')';
 }
 
 // A file name or search pattern ending in ".asi" at `at`, as a loader holds it: after a name's
@@ -497,13 +498,15 @@ class FolderCheck {
             ? " (Windows hides the .txt at its end unless file name extensions are shown)"
             : "";
     Add(kPluginsTopic, Severity::Error, "plugin-renamed",
-        Described(plugin) + ", under a name that no loader loads: loaders load only files whose "
-                            "names end in .asi" +
+        Described(plugin) +
+            ", under a name that no loader loads: loaders load only files whose "
+            "names end in .asi" +
             hidden + ". " + Capitalised(RenameTo(plugin, listing)));
   }
 
   static std::string Capitalised(std::string text) {
-    if (!text.empty() && text[0] >= 'a' && text[0] <= 'z') text[0] = static_cast<char>(text[0] - 32);
+    if (!text.empty() && text[0] >= 'a' && text[0] <= 'z')
+      text[0] = static_cast<char>(text[0] - 32);
     return text;
   }
 
@@ -519,8 +522,9 @@ class FolderCheck {
     const std::string what = Described(plugin);
     if (verdict.loads && report_.loaders.empty()) {
       Add(kPluginsTopic, Severity::Note, "plugin-without-loader",
-          what + "; Windows can load it with this script hook, but no plug-in loader that the "
-                 "game runs is here to load it (see the plug-in loader below)");
+          what +
+              "; Windows can load it with this script hook, but no plug-in loader that the "
+              "game runs is here to load it (see the plug-in loader below)");
     } else if (verdict.loads && !prefix.empty()) {
       Add(kPluginsTopic, Severity::Warning, "plugin-in-subfolder",
           what + "; Windows can load it with this script hook, but " + LoaderReadsFolder(prefix));
@@ -702,8 +706,8 @@ class FolderCheck {
             name + " is a folder, not the sound" + fallback + " in the folder's place");
       } else if (const std::string renamed = RenamedCopy(name); !renamed.empty()) {
         Add(kFilesTopic, Severity::Warning, "sound-renamed",
-            renamed + " is " + name + " under another name, which the plug-in never plays" +
-                ": " + sound.when + ", Windows plays its default sound in its place. Rename it to " +
+            renamed + " is " + name + " under another name, which the plug-in never plays" + ": " +
+                sound.when + ", Windows plays its default sound in its place. Rename it to " +
                 name);
       } else {
         Add(kFilesTopic, Severity::Warning, "sound-missing", name + " is missing" + fallback);

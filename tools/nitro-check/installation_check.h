@@ -41,8 +41,8 @@ struct InstallationReport {
   std::string folder;  // the game's folder as the report names it; the folder given when no game
   bool gameFound = false;
   std::vector<PluginFile> plugins;
-  std::vector<std::string> loaders;                   // libraries proved to be a loader the game runs
-  std::optional<Build> installed;                     // the one build that loads, when exactly one does
+  std::vector<std::string> loaders;  // libraries proved to be a loader the game runs
+  std::optional<Build> installed;    // the one build that loads, when exactly one does
   std::optional<std::filesystem::path> settingsFile;  // the game folder's nitro.ini, when readable
   std::vector<Finding> findings;                      // grouped by topic, in the report's order
 };

@@ -74,12 +74,8 @@ nlohmann::ordered_json ReportJson(const InstallationReport& report) {
                         {"kind", finding.kind},
                         {"message", finding.message}});
   }
-  return {{"folder", report.folder},
-          {"game", report.gameFound},
-          {"status", ExitStatus(report)},
-          {"plugins", plugins},
-          {"loaders", report.loaders},
-          {"findings", findings}};
+  return {{"folder", report.folder}, {"game", report.gameFound},  {"status", ExitStatus(report)},
+          {"plugins", plugins},      {"loaders", report.loaders}, {"findings", findings}};
 }
 
 }  // namespace checker

@@ -11,8 +11,8 @@
 namespace checker {
 
 struct Launch {
-  bool ownWindow = false;  // the console was opened for this program alone
-  std::string folder;      // double-clicked: the program's own folder, in UTF-8
+  bool ownWindow = false;              // the console was opened for this program alone
+  std::string folder;                  // double-clicked: the program's own folder, in UTF-8
   std::vector<std::string> arguments;  // the command line in UTF-8, the program's name first
 };
 

@@ -379,6 +379,7 @@ std::string ConsoleText(const std::string& shown) {
   static const std::regex controls("\x1b\\[[0-9;?]*[A-Za-z]|qemu: uncaught target signal[^\n]*");
   std::string text = WithoutCarriageReturns(std::regex_replace(shown, controls, ""));
   if (text.starts_with("x")) text.erase(0, 1);
+  while (text.ends_with("\n")) text.pop_back();  // left by qemu's line
   return text;
 }
 

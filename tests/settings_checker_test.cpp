@@ -11,7 +11,7 @@
 #include <string>
 #include <utility>
 
-#include "tools/nitro-check/settings_check.h"
+#include "tools/nitro-check/settings_check_file.h"
 
 namespace {
 

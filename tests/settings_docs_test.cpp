@@ -14,7 +14,7 @@
 #include <utility>
 
 #include "standin/private_profile.h"
-#include "tools/nitro-check/settings_check.h"
+#include "tools/nitro-check/settings_check_file.h"
 #include "tools/nitro-check/settings_output.h"
 
 namespace {

@@ -11,6 +11,7 @@
 
 #include "tools/nitro-check/installation_output.h"
 #include "tools/nitro-check/launch.h"
+#include "tools/nitro-check/settings_check_file.h"
 #include "tools/nitro-check/settings_output.h"
 #include "tools/nitro-check/utf8_path.h"
 

@@ -5,7 +5,6 @@
 #pragma once
 
 #include <cstdint>
-#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -60,7 +59,5 @@ struct CheckReport {
 
 // The judgement of a file's bytes; `name` is the file's name as the report shows it.
 CheckReport CheckSettingsText(const std::string& name, const std::string& bytes, Build build);
-// None when the file cannot be read. (The plug-in itself would then use every default.)
-std::optional<CheckReport> CheckSettingsFile(const std::filesystem::path& path, Build build);
 
 }  // namespace checker

@@ -4,7 +4,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "tools/nitro-check/settings_check.h"
+#include "tools/nitro-check/settings_check_file.h"
 #include "tools/nitro-check/utf8_path.h"
 
 namespace checker {

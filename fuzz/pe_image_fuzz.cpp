@@ -7,8 +7,8 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "tools/settings_checker/pe_image.h"
-#include "tools/settings_checker/wave_file.h"
+#include "tools/nitro-check/pe_image.h"
+#include "tools/nitro-check/wave_file.h"
 
 namespace {
 

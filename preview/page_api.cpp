@@ -27,8 +27,8 @@
 #include "simulator/settings_gate.h"
 #include "simulator/timeline.h"
 #include "standin/private_profile.h"
-#include "tools/settings_checker/report_output.h"
-#include "tools/settings_checker/settings_check.h"
+#include "tools/nitro-check/settings_output.h"
+#include "tools/nitro-check/settings_check.h"
 
 namespace {
 

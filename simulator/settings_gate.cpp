@@ -6,7 +6,7 @@
 #include <iterator>
 #include <string_view>
 
-#include "tools/settings_checker/settings_check.h"
+#include "tools/nitro-check/settings_check.h"
 
 namespace simulator {
 namespace {

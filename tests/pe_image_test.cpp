@@ -10,7 +10,7 @@
 #include <iterator>
 #include <string>
 
-#include "tools/settings_checker/pe_image.h"
+#include "tools/nitro-check/pe_image.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // name with its library, each exported name, the file version and each version string.
 #include <iostream>
 
-#include "tools/settings_checker/pe_image.h"
+#include "tools/nitro-check/pe_image.h"
 
 int main(int argc, char** argv) {
   if (argc != 2) {

@@ -11,7 +11,7 @@
 #include <string>
 #include <utility>
 
-#include "tools/settings_checker/settings_check.h"
+#include "tools/nitro-check/settings_check_file.h"
 
 namespace {
 
@@ -166,6 +166,10 @@ const WarningCase kWarningCases[] = {
      Build::BoostLegacy,
      "[Defaults]\nNitroLimit=1\nEFLCDLC=1\n",
      {{3, "not-in-build"}}},
+    {"EFLCDLC switched off in a file for boostlegacy, which does that anyway",
+     Build::BoostLegacy,
+     "[Defaults]\nNitroLimit=1\nEFLCDLC=0\n",
+     {}},
 };
 
 class CheckerWarnings : public ::testing::TestWithParam<WarningCase> {};

@@ -14,8 +14,8 @@
 #include <utility>
 
 #include "standin/private_profile.h"
-#include "tools/settings_checker/report_output.h"
-#include "tools/settings_checker/settings_check.h"
+#include "tools/nitro-check/settings_check_file.h"
+#include "tools/nitro-check/settings_output.h"
 
 namespace {
 
@@ -116,16 +116,15 @@ TEST(SettingsDocs, ThePageTableAgreesWithTheSampleAndThePlugin) {
   EXPECT_EQ(page, SampleNoteDefaults(private_profile::ParseEntries(ReadText(kSamplePath))));
 }
 
-TEST(SettingsDocs, TheSampleChecksCleanForTheMainBuildAndOnlyWarnsOfTheGaugeSwitchForLegacy) {
-  const auto main = checker::CheckSettingsFile(kSamplePath, checker::Build::Nitro);
-  ASSERT_TRUE(main.has_value());
-  EXPECT_TRUE(main->warnings.empty()) << main->warnings.front().message;
-
-  const auto legacy = checker::CheckSettingsFile(kSamplePath, checker::Build::BoostLegacy);
-  ASSERT_TRUE(legacy.has_value());
-  ASSERT_EQ(legacy->warnings.size(), 1u);
-  EXPECT_EQ(legacy->warnings[0].kind, "not-in-build");
-  EXPECT_EQ(legacy->warnings[0].key, "EFLCDLC");
+// A player who installs the sample with either build, as the install text says, is told nothing
+// is wrong.
+TEST(SettingsDocs, TheSampleChecksCleanForBothBuilds) {
+  for (const checker::Build build : {checker::Build::Nitro, checker::Build::BoostLegacy}) {
+    const auto report = checker::CheckSettingsFile(kSamplePath, build);
+    ASSERT_TRUE(report.has_value());
+    EXPECT_TRUE(report->warnings.empty())
+        << checker::BuildName(build) << ": " << report->warnings.front().message;
+  }
 }
 
 // The text between the first "```name" line after `from` and the closing "```", line by line.

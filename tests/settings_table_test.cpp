@@ -11,7 +11,7 @@
 #include "settings/settings.h"
 #include "shell/build_variant.h"
 #include "simhost/sim_host.h"
-#include "tools/settings_checker/settings_keys.h"
+#include "tools/nitro-check/settings_keys.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "tools/settings_checker/wave_file.h"
+#include "tools/nitro-check/wave_file.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // load-plugins.exe, the stand-in game: started in a game's folder, it has the stand-in loader
-// beside it load that folder's plug-ins and print the outcome of each.
+// it imports load that folder's plug-ins and print the outcome of each.
 #include <windows.h>
 
 #include <string>
@@ -7,10 +7,16 @@
 #include "windows/plugin_loader/plugin_loader.h"
 
 int main() {
-  char path[MAX_PATH];
-  const DWORD length = GetModuleFileNameA(nullptr, path, MAX_PATH);
-  if (length == 0 || length == MAX_PATH) return 1;
-  const std::string program(path, length);
-  LoadPlugins(program.substr(0, program.find_last_of('\\')).c_str());
+  std::wstring path(MAX_PATH, L'\0');
+  for (;;) {
+    const DWORD length = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
+    if (length == 0) return 1;
+    if (length < path.size()) {
+      path.resize(length);
+      break;
+    }
+    path.resize(path.size() * 2);
+  }
+  LoadPlugins(path.substr(0, path.find_last_of(L'\\')).c_str());
   return 0;
 }

@@ -1,5 +1,7 @@
-// The stand-in plug-in loader: lists each folder's .asi files and loads each with LoadLibraryA,
-// keeping it loaded, as a loader does for the game's whole run.
+// The stand-in plug-in loader: lists the .asi files of the game's folder and of its subfolder
+// scripts, and loads each with LoadLibraryW, keeping it loaded, as a loader does for the game's
+// whole run. Which folders it reads is its own choice, as it is every real loader's; it shares
+// nothing with the checker, and takes every path in UTF-16 as the system holds it.
 //
 // Windows refuses a library when a name it imports is not exported by the library it names. Wine
 // loads it anyway, with that import bound to a stub that fails when called. So after a load the
@@ -14,8 +16,8 @@
 
 namespace {
 
-// Where loaders look for plug-ins, relative to the game's folder.
-constexpr const char* kPluginFolders[] = {"", "scripts\\", "plugins\\"};
+// The folders this loader reads, relative to the game's folder.
+constexpr const wchar_t* kPluginFolders[] = {L"", L"scripts\\"};
 
 // The first import of a loaded library that the system did not bind to the export it names;
 // empty when every import is bound. Only imports by name, read from the table of names that the
@@ -46,8 +48,17 @@ std::string FirstUnboundImport(HMODULE module) {
   return "";
 }
 
-void LoadPlugin(const std::string& path, const std::string& name) {
-  const HMODULE plugin = LoadLibraryA(path.c_str());
+// The report's lines are UTF-8, whatever the console's code page.
+std::string Utf8(const std::wstring& text) {
+  const int size = WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, nullptr, 0, nullptr, nullptr);
+  std::string utf8(size > 0 ? static_cast<std::size_t>(size) : 1, '\0');
+  WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, utf8.data(), size, nullptr, nullptr);
+  utf8.pop_back();
+  return utf8;
+}
+
+void LoadPlugin(const std::wstring& path, const std::string& name) {
+  const HMODULE plugin = LoadLibraryW(path.c_str());
   if (plugin == nullptr) {
     std::printf("%s: does not load (error %lu)\n", name.c_str(), GetLastError());
     return;
@@ -61,30 +72,30 @@ void LoadPlugin(const std::string& path, const std::string& name) {
   }
 }
 
-int LoadPluginsIn(const std::string& folder, const std::string& relative) {
-  WIN32_FIND_DATAA found;
-  const HANDLE search = FindFirstFileA((folder + relative + "*.asi").c_str(), &found);
+int LoadPluginsIn(const std::wstring& folder, const std::wstring& relative) {
+  WIN32_FIND_DATAW found;
+  const HANDLE search = FindFirstFileW((folder + relative + L"*.asi").c_str(), &found);
   if (search == INVALID_HANDLE_VALUE) return 0;
   int count = 0;
   do {
     if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
-    const std::string name = relative + found.cFileName;
-    LoadPlugin(folder + name, name);
+    const std::wstring name = relative + found.cFileName;
+    LoadPlugin(folder + name, Utf8(name));
     ++count;
-  } while (FindNextFileA(search, &found));
+  } while (FindNextFileW(search, &found));
   FindClose(search);
   return count;
 }
 
 }  // namespace
 
-int LoadPlugins(const char* folder) {
+int LoadPlugins(const wchar_t* folder) {
   // A failed load reports its error to the caller instead of in a message box.
   SetErrorMode(SEM_FAILCRITICALERRORS);
-  std::string base = folder;
-  if (!base.empty() && base.back() != '\\') base += '\\';
+  std::wstring base = folder;
+  if (!base.empty() && base.back() != L'\\') base += L'\\';
   int count = 0;
-  for (const char* relative : kPluginFolders) count += LoadPluginsIn(base, relative);
+  for (const wchar_t* relative : kPluginFolders) count += LoadPluginsIn(base, relative);
   std::fflush(stdout);
   return count;
 }

@@ -1,6 +1,6 @@
 // Reads a settings file as the plug-in does, read for read, through the stand-in reader, then
 // judges what it read: the values, the slots, and every line that no read ever reaches.
-#include "tools/settings_checker/settings_check.h"
+#include "tools/nitro-check/settings_check.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -8,7 +8,7 @@
 #include <unordered_set>
 
 #include "standin/private_profile.h"
-#include "tools/settings_checker/key_names.h"
+#include "tools/nitro-check/key_names.h"
 
 namespace checker {
 namespace {
@@ -350,9 +350,12 @@ void JudgeUnreadLines(const SettingsFile& file, Judge& judge) {
     const std::vector<std::string>& known = inSlot ? slotKeys : defaultsKeys;
     const std::string where = "[" + entry.section + "] " + entry.key;
     if (!inSlot && !Contains(known, entry.key) && Contains(mainBuildKeys, entry.key)) {
-      judge.Add(entry.line, "not-in-build", entry.section, entry.key,
-                where + " is not read by " + BuildName(build) +
-                    ": in the base game it always shows the gauge level as a number");
+      // Switched off, it asks for what this build does anyway: the sample's line is no fault.
+      if (file.profile.Int(entry.section.c_str(), entry.key.c_str(), 0) == 1) {
+        judge.Add(entry.line, "not-in-build", entry.section, entry.key,
+                  where + " is not read by " + BuildName(build) +
+                      ": in the base game it always shows the gauge level as a number");
+      }
       continue;
     }
     if (!Contains(known, entry.key)) {

@@ -1,7 +1,7 @@
 // Reads a PE image's headers, import and export tables and version resource, holding every
 // offset, size and count against the file. Tables are read through the sections that hold them,
 // each section's bytes read once and only when a table lies in it.
-#include "tools/settings_checker/pe_image.h"
+#include "tools/nitro-check/pe_image.h"
 
 #include <algorithm>
 #include <cstring>

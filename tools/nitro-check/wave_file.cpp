@@ -1,6 +1,6 @@
 // Walks a wave file's chunks by their headers, as the system's player does, to find its format
 // and its samples.
-#include "tools/settings_checker/wave_file.h"
+#include "tools/nitro-check/wave_file.h"
 
 #include <algorithm>
 #include <array>

@@ -5,7 +5,7 @@
 #include <nlohmann/json.hpp>
 #include <ostream>
 
-#include "tools/settings_checker/installation_check.h"
+#include "tools/nitro-check/installation_check.h"
 
 namespace checker {
 

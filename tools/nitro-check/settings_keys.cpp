@@ -1,5 +1,5 @@
 // The keys of nitro.ini, as the plug-in's loaders read them: defaults, buffer sizes, order.
-#include "tools/settings_checker/settings_keys.h"
+#include "tools/nitro-check/settings_keys.h"
 
 namespace checker {
 namespace {

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/settings_checker/settings_keys.h"
+#include "tools/nitro-check/settings_keys.h"
 
 namespace checker {
 
@@ -59,7 +59,5 @@ struct CheckReport {
 
 // The judgement of a file's bytes; `name` is the file's name as the report shows it.
 CheckReport CheckSettingsText(const std::string& name, const std::string& bytes, Build build);
-// None when the file cannot be read. (The plug-in itself would then use every default.)
-std::optional<CheckReport> CheckSettingsFile(const std::string& path, Build build);
 
 }  // namespace checker

@@ -1,7 +1,7 @@
 // The virtual-key codes by name: runs of keys (digits, letters, numpad, function keys, the keys
 // the keyboard maker assigns) named by rule, the rest from one table. Codes missing from both
 // are reserved, unassigned or undefined.
-#include "tools/settings_checker/key_names.h"
+#include "tools/nitro-check/key_names.h"
 
 #include <cstdio>
 

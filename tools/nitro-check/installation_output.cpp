@@ -1,6 +1,6 @@
 // Formats the installation report: its findings by topic, each marked with how much it matters,
 // then a count of errors and warnings.
-#include "tools/settings_checker/installation_output.h"
+#include "tools/nitro-check/installation_output.h"
 
 #include <algorithm>
 #include <string>
@@ -42,7 +42,7 @@ int ExitStatus(const InstallationReport& report) {
 }
 
 void PrintReport(const InstallationReport& report, std::ostream& out) {
-  out << "The game's folder " << report.folder << "\n";
+  out << (report.gameFound ? "The game's folder " : "The folder ") << report.folder << "\n";
   std::string topic;
   for (const Finding& finding : report.findings) {
     if (finding.topic != topic) {
@@ -65,7 +65,7 @@ nlohmann::ordered_json ReportJson(const InstallationReport& report) {
         {{"file", plugin.name},
          {"build", plugin.build ? nlohmann::ordered_json(BuildName(*plugin.build)) : nullptr},
          {"version", plugin.version},
-         {"loads", plugin.loads}});
+         {"loads", plugin.loads ? nlohmann::ordered_json(*plugin.loads) : nullptr}});
   }
   nlohmann::ordered_json findings = nlohmann::ordered_json::array();
   for (const Finding& finding : report.findings) {
@@ -74,11 +74,8 @@ nlohmann::ordered_json ReportJson(const InstallationReport& report) {
                         {"kind", finding.kind},
                         {"message", finding.message}});
   }
-  return {{"folder", report.folder},
-          {"status", ExitStatus(report)},
-          {"plugins", plugins},
-          {"loaders", report.loaders},
-          {"findings", findings}};
+  return {{"folder", report.folder}, {"game", report.gameFound},  {"status", ExitStatus(report)},
+          {"plugins", plugins},      {"loaders", report.loaders}, {"findings", findings}};
 }
 
 }  // namespace checker

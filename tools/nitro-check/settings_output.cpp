@@ -1,12 +1,12 @@
 // Formats a checker report: aligned text for a person, JSON for tools.
-#include "tools/settings_checker/report_output.h"
+#include "tools/nitro-check/settings_output.h"
 
 #include <cstdio>
 #include <string>
 
 #include "standin/private_profile.h"
 #include "standin/private_profile_code_page.h"
-#include "tools/settings_checker/key_names.h"
+#include "tools/nitro-check/key_names.h"
 
 namespace checker {
 namespace {

@@ -4,12 +4,13 @@
 #include <fstream>
 #include <iterator>
 
-#include "tools/settings_checker/settings_check.h"
+#include "tools/nitro-check/settings_check_file.h"
+#include "tools/nitro-check/utf8_path.h"
 
 namespace checker {
 namespace {
 
-std::optional<std::string> ReadFileBytes(const std::string& path) {
+std::optional<std::string> ReadFileBytes(const std::filesystem::path& path) {
   std::error_code error;
   if (std::filesystem::is_directory(path, error)) return std::nullopt;
   std::ifstream in(path, std::ios::binary);
@@ -25,10 +26,10 @@ std::optional<std::string> ReadFileBytes(const std::string& path) {
 
 }  // namespace
 
-std::optional<CheckReport> CheckSettingsFile(const std::string& path, Build build) {
+std::optional<CheckReport> CheckSettingsFile(const std::filesystem::path& path, Build build) {
   const std::optional<std::string> bytes = ReadFileBytes(path);
   if (!bytes) return std::nullopt;
-  return CheckSettingsText(path, *bytes, build);
+  return CheckSettingsText(Utf8(path), *bytes, build);
 }
 
 }  // namespace checker

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "tools/settings_checker/pe_image.h"
+#include "tools/nitro-check/pe_image.h"
 
 namespace checker {
 

@@ -1,15 +1,19 @@
 // On Windows a console lists the processes attached to it. Started from a command prompt, the
 // checker shares the console with the prompt; double-clicked or with a file dropped onto it, the
-// system opens a console for the checker alone, and closes it when the checker ends.
-#include <conio.h>
+// system opens a console for the checker alone, and closes it when the checker ends. Paths and
+// arguments are taken as the system holds them, in UTF-16, and turned into UTF-8 once.
 #include <windows.h>
+// These need windows.h first.
+#include <conio.h>
+#include <shellapi.h>
 
 #include <filesystem>
 #include <iostream>
+#include <memory>
 #include <string>
 
-#include "tools/settings_checker/installation_check.h"
-#include "tools/settings_checker/launch.h"
+#include "tools/nitro-check/launch.h"
+#include "tools/nitro-check/utf8_path.h"
 
 namespace checker {
 namespace {
@@ -24,11 +28,34 @@ bool ConsoleOpenedForUsAlone() {
   return GetConsoleProcessList(processes, 2) == 1;
 }
 
-std::string PathOfProgram() {
-  char path[MAX_PATH];
-  const DWORD length = GetModuleFileNameA(nullptr, path, MAX_PATH);
-  if (length == 0 || length == MAX_PATH) return "";
-  return std::string(path, length);
+// The program's path, also when it is longer than MAX_PATH; empty when the system gives none.
+std::wstring PathOfProgram() {
+  std::wstring path(MAX_PATH, L'\0');
+  for (;;) {
+    const DWORD length = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
+    if (length == 0) return L"";
+    if (length < path.size()) return path.substr(0, length);
+    path.resize(path.size() * 2);
+  }
+}
+
+std::string Utf8Text(const wchar_t* text) {
+  const int size = WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
+  if (size <= 1) return "";
+  std::string utf8(static_cast<std::size_t>(size), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, text, -1, utf8.data(), size, nullptr, nullptr);
+  utf8.pop_back();  // the terminating zero
+  return utf8;
+}
+
+std::vector<std::string> Utf8Arguments() {
+  int count = 0;
+  const std::unique_ptr<LPWSTR, decltype(&LocalFree)> arguments(
+      CommandLineToArgvW(GetCommandLineW(), &count), &LocalFree);
+  std::vector<std::string> utf8;
+  if (!arguments) return utf8;
+  for (int index = 0; index < count; ++index) utf8.push_back(Utf8Text(arguments.get()[index]));
+  return utf8;
 }
 
 // The report is UTF-8. Handed to a console as bytes it shows as the console's code page and the
@@ -80,19 +107,16 @@ void WriteToConsole(std::ostream& stream, DWORD handle) {
 
 }  // namespace
 
-Launch DetectLaunch() {
+Launch DetectLaunch(int, char**) {
   Launch launch;
+  launch.arguments = Utf8Arguments();
   WriteToConsole(std::cout, STD_OUTPUT_HANDLE);
   WriteToConsole(std::cerr, STD_ERROR_HANDLE);
   if (!IsConsole(STD_OUTPUT_HANDLE)) return launch;  // to a file or a pipe: nobody reads a window
   if (!ConsoleOpenedForUsAlone()) return launch;
   launch.ownWindow = true;
-  const std::string program = PathOfProgram();
-  const std::string folder = program.substr(0, program.find_last_of("\\/") + 1);
-  launch.defaultPath = folder + "nitro.ini";
-  if (!folder.empty() && HoldsGame(folder, program)) {
-    launch.gameFolder = std::filesystem::path(program).parent_path().string();  // C:\ at a root
-  }
+  const std::wstring program = PathOfProgram();
+  if (!program.empty()) launch.folder = Utf8(std::filesystem::path(program).parent_path());
   return launch;
 }
 

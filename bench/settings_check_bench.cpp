@@ -9,8 +9,8 @@
 #include <sstream>
 #include <string>
 
-#include "tools/settings_checker/report_output.h"
-#include "tools/settings_checker/settings_check.h"
+#include "tools/nitro-check/settings_output.h"
+#include "tools/nitro-check/settings_check.h"
 
 namespace {
 

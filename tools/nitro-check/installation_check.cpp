@@ -10,6 +10,7 @@
 #include <set>
 #include <string_view>
 
+#include "standin/private_profile.h"
 #include "tools/nitro-check/pe_image.h"
 #include "tools/nitro-check/utf8_path.h"
 #include "tools/nitro-check/wave_file.h"
@@ -45,13 +46,10 @@ struct Sound {
 constexpr std::array<Sound, 2> kSounds{
     {{"nitro.wav", "while the boost lasts"}, {"nitrofade.wav", "when the boost ends"}}};
 
-char LowerLetter(char letter) {
-  return letter >= 'A' && letter <= 'Z' ? static_cast<char>(letter - 'A' + 'a') : letter;
-}
-
-std::string Lower(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(), LowerLetter);
-  return text;
+// Windows finds a file whatever the case of its ASCII letters; names are folded as the settings
+// reader folds them.
+std::string Lower(std::string_view name) {
+  return private_profile::FoldedName(name);
 }
 
 std::string Utf8Name(const fs::path& path) {
@@ -163,7 +161,7 @@ bool StartsWith(std::string_view text, std::string_view start) {
 // that opens the [Defaults] section or a custom slot's.
 bool HoldsSettings(std::string head) {
   std::erase(head, '\0');
-  head = Lower(std::move(head));
+  head = Lower(head);
   for (std::size_t at = head.find('['); at != std::string::npos; at = head.find('[', at + 1)) {
     std::size_t start = at;
     while (start > 0 && (head[start - 1] == ' ' || head[start - 1] == '\t')) --start;
@@ -258,7 +256,7 @@ bool PluginNameAt(std::string_view bytes, std::size_t at, std::size_t step) {
   for (std::size_t index = 0; index < kLetters.size(); ++index) {
     const std::size_t position = at + index * step;
     if (position + step > bytes.size()) return false;
-    if (LowerLetter(bytes[position]) != kLetters[index]) return false;
+    if (private_profile::FoldedUnit(bytes[position]) != kLetters[index]) return false;
     if (step == 2 && bytes[position + 1] != 0) return false;
   }
   const std::size_t after = at + kLetters.size() * step;

@@ -351,7 +351,7 @@ void JudgeUnreadLines(const SettingsFile& file, Judge& judge) {
     const std::string where = "[" + entry.section + "] " + entry.key;
     if (!inSlot && !Contains(known, entry.key) && Contains(mainBuildKeys, entry.key)) {
       // Switched off, it asks for what this build does anyway: the sample's line is no fault.
-      if (file.profile.Int(entry.section.c_str(), entry.key.c_str(), 0) == 1) {
+      if (file.Int(entry.section.c_str(), entry.key.c_str(), 0) == 1) {
         judge.Add(entry.line, "not-in-build", entry.section, entry.key,
                   where + " is not read by " + BuildName(build) +
                       ": in the base game it always shows the gauge level as a number");

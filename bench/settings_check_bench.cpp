@@ -9,8 +9,8 @@
 #include <sstream>
 #include <string>
 
-#include "tools/nitro-check/settings_output.h"
 #include "tools/nitro-check/settings_check.h"
+#include "tools/nitro-check/settings_output.h"
 
 namespace {
 

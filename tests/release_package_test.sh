@@ -44,7 +44,7 @@ done
 
 # Each Windows program: the largest size allowed in bytes (0: no limit), the libraries it may
 # import besides the system's.
-system_libraries="KERNEL32.DLL USER32.DLL WINMM.DLL MSVCRT.DLL"
+system_libraries="KERNEL32.DLL USER32.DLL SHELL32.DLL WINMM.DLL MSVCRT.DLL"
 programs=(
   "nitro.asi|102400|SCRIPTHOOK.DLL"
   "boostlegacy.asi|102400|SCRIPTHOOK.DLL"

@@ -2,7 +2,9 @@
 #include "linked/plugin_state.h"
 
 #include <algorithm>
+#include <cstring>
 #include <iterator>
+#include <optional>
 
 #include "effects/emitter_search.h"
 #include "hud/gauge_drawing.h"
@@ -30,7 +32,9 @@ void ResetPluginState() {
   FlameHandles = {};
   BurstHandles = {};
 
-  displayedFill.reset();
+  // Every byte as mapped: an empty optional would keep the last value, and its padding, inside.
+  static constexpr std::optional<float> kNoFill;
+  std::memcpy(&displayedFill, &kNoFill, sizeof displayedFill);
   std::fill(std::begin(levelText), std::end(levelText), '\0');
   hudLoaded = 0;
   hudDictionary = 0;

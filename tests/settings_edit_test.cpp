@@ -6,8 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
+#include <optional>
 #include <random>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -243,22 +247,77 @@ TEST(SettingsEditTest, ALineEndInAValueIsRefused) {
                std::invalid_argument);
 }
 
-// Whatever the bytes (broken UTF-8, a lone UTF-16 byte, NULs, stray CRs), an empty edit keeps
-// them all and a value set is read back.
+// The bytes of the value that the reader reaches for `key` of `section`, as the reader lays the
+// file out; none when it reaches no such key, where setting it may only insert bytes.
+std::optional<private_profile::ByteRange> ValueReached(std::string_view bytes,
+                                                       std::u16string_view section,
+                                                       std::u16string_view key) {
+  const auto same = [](std::u16string_view a, std::u16string_view b) {
+    const auto lower = [](char16_t c) { return c >= u'A' && c <= u'Z' ? c + (u'a' - u'A') : c; };
+    return std::ranges::equal(a, b, {}, lower, lower);
+  };
+  const private_profile::FileLayout layout = private_profile::LayOut(bytes);
+  for (std::size_t index = 0; index < layout.sections.size(); ++index) {
+    const private_profile::SectionLayout& each = layout.sections[index];
+    if (!each.read || each.line == 0 || !same(each.name, section)) continue;
+    for (const private_profile::KeyLayout& entry : layout.keys) {
+      if (entry.section == index && entry.read && same(entry.key, key)) return entry.valueBytes;
+    }
+  }
+  return std::nullopt;
+}
+
+// Whether `edited` is `original` with only the bytes of `replaceable` replaced, or, without it,
+// with only bytes inserted at one place: every other byte kept, in its order.
+::testing::AssertionResult OnlyTheValueChanged(
+    std::string_view original, std::string_view edited,
+    const std::optional<private_profile::ByteRange>& replaceable) {
+  if (replaceable) {
+    const std::string_view before = original.substr(0, replaceable->begin);
+    const std::string_view after = original.substr(replaceable->end);
+    if (edited.size() >= before.size() + after.size() && edited.starts_with(before) &&
+        edited.ends_with(after)) {
+      return ::testing::AssertionSuccess();
+    }
+    return ::testing::AssertionFailure() << "bytes outside the value's [" << replaceable->begin
+                                         << ", " << replaceable->end << ") changed";
+  }
+  const auto kept = std::ranges::mismatch(original, edited);
+  const std::size_t prefix = static_cast<std::size_t>(kept.in1 - original.begin());
+  const std::size_t room = std::min(original.size(), edited.size()) - prefix;
+  std::size_t suffix = 0;
+  while (suffix < room &&
+         original[original.size() - 1 - suffix] == edited[edited.size() - 1 - suffix])
+    ++suffix;
+  if (prefix + suffix == original.size()) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "the edit should only insert, but byte " << prefix
+                                       << " of " << original.size() << " changed";
+}
+
+// Whatever the bytes (broken UTF-8, a lone UTF-16 byte, NULs, stray CRs, quotes), an empty edit
+// keeps them all, and a value set is read back with every byte outside the value it replaces
+// kept. Every other file holds the edit's section and key among those bytes, so that a value is
+// replaced as often as one is added.
 TEST(SettingsEditTest, HostileBytesStayAsTheyWere) {
   std::mt19937 random(23);
+  const auto hostile = [&random] {
+    const std::string pieces[] = {"[",  "]",  "=",       "\r",   "\n",   std::string(1, '\0'),
+                                  "a",  "N",  " ",       "\xC3", "\xA9", "\xFF",
+                                  "\"", "x1", "[Nitro7]"};
+    std::string bytes;
+    const int length = static_cast<int>(random() % 32);
+    for (int at = 0; at < length; ++at) bytes += pieces[random() % std::size(pieces)];
+    return bytes;
+  };
   const std::string starts[] = {"", "\xEF\xBB\xBF", "\xFF\xFE", "\xFE\xFF"};
   for (int round = 0; round < 200; ++round) {
-    std::string bytes = starts[round % 4];
-    const int length = static_cast<int>(random() % 64);
-    for (int at = 0; at < length; ++at) {
-      const char pick[] = {'[', ']', '=', '\r', '\n', '\0', 'a', 'N', '\xC3', '\xA9', '\xFF', ' '};
-      bytes += pick[random() % sizeof pick];
-    }
+    std::string bytes = starts[round % 4] + hostile();
+    if (round / 4 % 2 == 1) bytes += "\n[Nitro7]\n" + hostile() + "\nx1=" + hostile();
     const std::u16string shown = preview::EditedText(private_profile::LayOut(bytes));
     const std::size_t middle = shown.size() / 2;
     EXPECT_EQ(preview::WithTextReplaced(bytes, middle, middle, u""), bytes) << round;
     const std::string edited = preview::WithValue(bytes, "Nitro7", "x1", u"0.5");
+    EXPECT_TRUE(OnlyTheValueChanged(bytes, edited, ValueReached(bytes, u"Nitro7", u"x1"))) << round;
     const auto read = private_profile::FindEntry(edited, "Nitro7", "x1");
     ASSERT_TRUE(read.has_value()) << round;
     EXPECT_EQ(read->value, "0.5") << round;

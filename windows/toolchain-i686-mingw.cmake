@@ -17,3 +17,8 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 # intermediate results at extended precision, so a sum formed in double precision and stored as a
 # float could round differently from the same sum on Linux.
 set(CMAKE_CXX_FLAGS_INIT "-msse2 -mfpmath=sse")
+
+# The same sources give the same bytes: no link time in the images' headers (the linker would
+# otherwise stamp every library and program it writes).
+set(CMAKE_SHARED_LINKER_FLAGS_INIT "-Wl,--no-insert-timestamp")
+set(CMAKE_EXE_LINKER_FLAGS_INIT "-Wl,--no-insert-timestamp")

@@ -3,7 +3,7 @@
 # it. Beside the zip goes its own SHA-256 line, for the download page.
 # Run by the package-release target with -D for every input below.
 foreach(input VERSION OUTPUT STAGING INSTALL_TEMPLATE NITRO_PLUGIN_FILE LEGACY_PLUGIN_FILE
-              CHECKER SETTINGS LOOP_WAV FADE_WAV PREVIEW_PAGE)
+              CHECKER SETTINGS LOOP_WAV FADE_WAV PREVIEW_PAGE SOURCE_DIR ZIP)
   if(NOT DEFINED ${input})
     message(FATAL_ERROR "make_package.cmake needs -D${input}=...")
   endif()
@@ -51,14 +51,31 @@ foreach(name ${names})
 endforeach()
 file(WRITE ${stage}/SHA256SUMS "${sums}")
 
-# The files go in a fixed order, each with the same fixed time stamp.
+# The same commit gives the same zip, byte for byte, wherever and whenever it is built: the files
+# go in a fixed order, each readable by all and dated to the commit (SOURCE_DATE_EPOCH when the
+# builder sets it), in UTC, and the zip holds nothing of the machine (no owner, no extra times,
+# no folder entries).
+if(NOT DEFINED ENV{SOURCE_DATE_EPOCH})
+  execute_process(COMMAND git -C ${SOURCE_DIR} log -1 --format=%ct
+                  OUTPUT_VARIABLE commit_time OUTPUT_STRIP_TRAILING_WHITESPACE
+                  RESULT_VARIABLE read_commit ERROR_QUIET)
+  if(NOT read_commit EQUAL 0 OR commit_time STREQUAL "")
+    message(FATAL_ERROR "release package: no commit to date the files from in ${SOURCE_DIR}; "
+                        "set SOURCE_DATE_EPOCH to the seconds since 1970 to date them with")
+  endif()
+  set(ENV{SOURCE_DATE_EPOCH} ${commit_time})
+endif()
+list(APPEND names SHA256SUMS)
+foreach(name ${names})
+  file(CHMOD ${stage}/${name} PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
+  execute_process(COMMAND touch --no-dereference --date=@$ENV{SOURCE_DATE_EPOCH} ${stage}/${name}
+                  COMMAND_ERROR_IS_FATAL ANY)
+endforeach()
 get_filename_component(output_folder ${OUTPUT} DIRECTORY)
 file(MAKE_DIRECTORY ${output_folder})
 file(REMOVE ${OUTPUT})
-list(APPEND names SHA256SUMS)
 list(TRANSFORM names PREPEND ${folder}/ OUTPUT_VARIABLE members)
-execute_process(COMMAND ${CMAKE_COMMAND} -E tar cf ${OUTPUT} --format=zip
-                        "--mtime=2000-01-01 00:00:00 UTC" ${members}
+execute_process(COMMAND ${CMAKE_COMMAND} -E env TZ=UTC ${ZIP} -X -D -q ${OUTPUT} ${members}
                 WORKING_DIRECTORY ${STAGING}
                 RESULT_VARIABLE zipped)
 if(NOT zipped EQUAL 0)

@@ -334,7 +334,8 @@ async function bigFileFigures(name, bytes, whileOpening = async () => {}) {
   const file = join(outputDir, name);
   writeFileSync(file, bytes);
   const checked = Date.now();
-  const run = spawnSync(nitroCheck, [file], { timeout: WAIT_MS });
+  // Its report is not kept: on such a file it passes a megabyte, more than a pipe's buffer here.
+  const run = spawnSync(nitroCheck, [file], { timeout: WAIT_MS, stdio: "ignore" });
   const figure = { bytes: bytes.length, nitroCheckMs: run.error ? null : Date.now() - checked };
   await page.setInputFiles("#settings-file", { name, mimeType: "text/plain", buffer: bytes });
   await whileOpening();

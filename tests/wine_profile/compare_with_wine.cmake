@@ -1,9 +1,6 @@
 # Runs every query list through the Windows probe under Wine and through the stand-in reader, in
 # a fresh copy of the corpus with the generated files beside it, and fails unless both sides
 # answer every query alike. Run by ctest as `cmake -D... -P compare_with_wine.cmake`.
-if(NOT WINE)
-  message(FATAL_ERROR "64-bit Wine is missing: apt-get install wine64")
-endif()
 if(NOT MINGW OR NOT EXISTS "${PROBE}")
   message(FATAL_ERROR "the Windows probe was not built: apt-get install g++-mingw-w64-x86-64")
 endif()
@@ -17,18 +14,7 @@ endif()
 file(GLOB lists RELATIVE "${WORK}" "${WORK}/*.queries")
 list(SORT lists)
 
-# Headless, quiet, and in a code page fixed by the locale rather than by the machine.
-set(ENV{WINEPREFIX} "${PREFIX}")
-set(ENV{WINEDEBUG} "-all")
-set(ENV{WINEDLLOVERRIDES} "mscoree,mshtml=")
-set(ENV{LC_ALL} "C")
-unset(ENV{DISPLAY})
-if(NOT EXISTS "${PREFIX}/system.reg")
-  execute_process(COMMAND "${WINE}" wineboot -i RESULT_VARIABLE booted OUTPUT_QUIET ERROR_QUIET)
-  if(NOT booted EQUAL 0)
-    message(FATAL_ERROR "Wine could not set up its prefix in ${PREFIX}")
-  endif()
-endif()
+include("${CMAKE_CURRENT_LIST_DIR}/boot_prefix.cmake")
 
 function(answer side)
   execute_process(COMMAND ${ARGN} ${side}.answers ${lists} WORKING_DIRECTORY "${WORK}"

@@ -1,0 +1,26 @@
+# Makes 64-bit Wine's prefix on first use, once, even when several runs start at the same time.
+# Included by compare_with_wine.cmake; scripts/run-tests also runs it alone, early, beside the
+# build (`cmake -DPREFIX=... -P boot_prefix.cmake`), because where 32-bit code runs under an
+# emulator Wine's first start takes minutes (it sets up its 32-bit half too).
+if(NOT WINE)
+  find_program(WINE wine64 HINTS /usr/lib/wine)
+endif()
+if(NOT WINE)
+  message(FATAL_ERROR "64-bit Wine is missing: apt-get install wine64")
+endif()
+
+# Headless, quiet, and in a code page fixed by the locale rather than by the machine.
+set(ENV{WINEPREFIX} "${PREFIX}")
+set(ENV{WINEDEBUG} "-all")
+set(ENV{WINEDLLOVERRIDES} "mscoree,mshtml=")
+set(ENV{LC_ALL} "C")
+unset(ENV{DISPLAY})
+
+file(LOCK "${PREFIX}.lock" GUARD FILE TIMEOUT 900)
+if(NOT EXISTS "${PREFIX}/system.reg")
+  execute_process(COMMAND "${WINE}" wineboot -i RESULT_VARIABLE booted OUTPUT_QUIET ERROR_QUIET)
+  if(NOT booted EQUAL 0)
+    message(FATAL_ERROR "Wine could not set up its prefix in ${PREFIX}")
+  endif()
+endif()
+file(LOCK "${PREFIX}.lock" RELEASE)

@@ -45,6 +45,8 @@ for object in "${plugin_objects[@]}"; do
     case "$name" in
       DW.ref.*) continue ;;      # the compiler's pointers to its own routines
       __odr_asan.*) continue ;;  # AddressSanitizer's marks of where each variable is defined
+      __sancov_gen_*) continue ;;  # the fuzzer's coverage tables
+      __unnamed_*) continue ;;   # clang's sanitizer data: places in the source, type names
     esac
     [ "$name" = "$never_written" ] && continue
     if [ "$binding" = l ]; then

@@ -17,6 +17,18 @@
 
 #include "linked/plugin_state.h"
 
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define RESTART_CHECK_UNDER_ASAN 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+#define RESTART_CHECK_UNDER_ASAN 1
+#endif
+#ifdef RESTART_CHECK_UNDER_ASAN
+#include <sanitizer/asan_interface.h>
+#endif
+
 namespace {
 
 struct Variable {
@@ -25,6 +37,17 @@ struct Variable {
   std::size_t size;
   std::vector<unsigned char> fresh;  // as mapped
 };
+
+// Clang's AddressSanitizer counts the red zone after a variable in its symbol's size; nothing may
+// touch it, so the variable ends at its first poisoned byte.
+std::size_t OwnSize(unsigned char* bytes, std::size_t size) {
+#ifdef RESTART_CHECK_UNDER_ASAN
+  if (void* poisoned = __asan_region_is_poisoned(bytes, size)) {
+    return static_cast<std::size_t>(static_cast<unsigned char*>(poisoned) - bytes);
+  }
+#endif
+  return size;
+}
 
 // The variables at their addresses in this process: the table's addresses moved by where the
 // program was loaded, found from the restart's own address.
@@ -41,6 +64,7 @@ std::vector<Variable> ReadTable(const char* path) {
   std::string name;
   while (table >> std::hex >> address >> std::dec >> size >> name) {
     auto* bytes = reinterpret_cast<unsigned char*>(address + shift);
+    size = OwnSize(bytes, size);
     variables.push_back({name, bytes, size, std::vector<unsigned char>(bytes, bytes + size)});
   }
   return variables;

@@ -16,7 +16,7 @@ set(ENV{WINEDLLOVERRIDES} "mscoree,mshtml=")
 set(ENV{LC_ALL} "C")
 unset(ENV{DISPLAY})
 
-file(LOCK "${PREFIX}.lock" GUARD FILE TIMEOUT 900)
+file(LOCK "${PREFIX}.lock" TIMEOUT 900)
 if(NOT EXISTS "${PREFIX}/system.reg")
   execute_process(COMMAND "${WINE}" wineboot -i RESULT_VARIABLE booted OUTPUT_QUIET ERROR_QUIET)
   if(NOT booted EQUAL 0)

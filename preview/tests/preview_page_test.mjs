@@ -32,12 +32,13 @@
 //
 //   node preview_page_test.mjs PAGE NODE_MODULES NITRO_SIM NITRO_CHECK SOURCE_DIR OUTPUT_DIR
 import assert from "node:assert/strict";
-import { execFileSync, spawnSync } from "node:child_process";
+import { execFile, execFileSync, spawnSync } from "node:child_process";
 import { mkdirSync, mkdtempSync, readFileSync, rmSync, statSync, writeFileSync } from "node:fs";
 import { createRequire } from "node:module";
 import { tmpdir } from "node:os";
 import { join, resolve } from "node:path";
 import { pathToFileURL } from "node:url";
+import { promisify } from "node:util";
 
 const [pagePath, nodeModules, nitroSim, nitroCheck, sourceDir, outputDir] = process.argv.slice(2);
 const packages = createRequire(join(resolve(nodeModules), "/"));
@@ -57,8 +58,9 @@ async function check(name, body) {
   }
 }
 
+const simulatorRun = { encoding: "utf8", env: { ...process.env, NO_COLOR: "1" } };
 function simulate(args) {
-  return execFileSync(nitroSim, args, { encoding: "utf8", env: { ...process.env, NO_COLOR: "1" } });
+  return execFileSync(nitroSim, args, simulatorRun);
 }
 
 function checkerJson(file) {
@@ -67,9 +69,9 @@ function checkerJson(file) {
 }
 
 // nitro-sim's exhaust list for a scenario and build: each line and its offset and rotation.
-function simulatorEmitters(scenario, build) {
+async function simulatorEmitters(scenario, build) {
   const folder = join(outputDir, `nitro-sim-${build}-${scenario}`);
-  simulate(["-q", "-s", join(scenarios, scenario), "--build", build, "--out", folder]);
+  await promisify(execFile)(nitroSim, ["-q", "-s", join(scenarios, scenario), "--build", build, "--out", folder], simulatorRun);
   return readFileSync(join(folder, "exhaust.txt"), "utf8").trimEnd().split("\n").map((line) => {
     const numbers = (name) => /\(([^)]*)\)/.exec(line.slice(line.indexOf(name)))[1].split(",").map(Number);
     return { line, offset: numbers(" at "), rotation: numbers(" turned ") };
@@ -388,12 +390,18 @@ async function bigFileFigures(name, bytes, whileOpening = async () => {}) {
 const figures = { pageBytes: statSync(pagePath).size };
 try {
   const openTimes = [await openPage()];
+  // nitro-sim's exhaust lists, made beside the page's work once its first view is measured.
+  const emitterCases = ["nitro", "boostlegacy"].flatMap((build) =>
+    ["custom_slot.toml", "limit_boost.toml", "base_game_number.toml"].map((scenario) => {
+      const listed = simulatorEmitters(scenario, build);
+      listed.catch(() => {});  // a failure is said by its check
+      return { build, scenario, listed };
+    }));
 
   await check("the sample drive is nitro-sim's, and the gauge's fill is drawn as nitro-sim's trace draws it", async () => {
-    const simulated = simulate([]);
-    assert.equal(await page.textContent("#timeline"), simulated);
     const trace = join(outputDir, "sample.jsonl");
-    simulate(["-q", "--trace", trace]);
+    const simulated = simulate(["--trace", trace]);
+    assert.equal(await page.textContent("#timeline"), simulated);
     const calls = readFileSync(trace, "utf8").trimEnd().split("\n").map((line) => JSON.parse(line));
     const emptyAt = Number(/gauge +minimum 0\.0 \(first at frame (\d+)\)/.exec(simulated)[1]);
     for (const frame of [61, 122, 300, emptyAt - 1, emptyAt]) {
@@ -412,17 +420,15 @@ try {
     }
   });
 
-  for (const build of ["nitro", "boostlegacy"]) {
-    for (const scenario of ["custom_slot.toml", "limit_boost.toml", "base_game_number.toml"]) {
-      await check(`${scenario}, ${build}: nitro-sim's emitters, drawn at their offsets and pointing their way`, async () => {
-        await chooseSample(scenario);
-        await page.selectOption("#car-build", build);
-        await settled();
-        const emitters = simulatorEmitters(scenario, build);
-        assert.deepEqual(await texts("#effect-list li"), emitters.map((emitter) => emitter.line));
-        if (/bounds_min/.test(readFileSync(join(scenarios, scenario), "utf8"))) await checkGeometry(scenario, emitters);
-      });
-    }
+  for (const { build, scenario, listed } of emitterCases) {
+    await check(`${scenario}, ${build}: nitro-sim's emitters, drawn at their offsets and pointing their way`, async () => {
+      await chooseSample(scenario);
+      await page.selectOption("#car-build", build);
+      await settled();
+      const emitters = await listed;
+      assert.deepEqual(await texts("#effect-list li"), emitters.map((emitter) => emitter.line));
+      if (/bounds_min/.test(readFileSync(join(scenarios, scenario), "utf8"))) await checkGeometry(scenario, emitters);
+    });
   }
   await page.selectOption("#car-build", "nitro");
   await settled();

@@ -32,12 +32,13 @@
 //
 //   node preview_page_test.mjs PAGE NODE_MODULES NITRO_SIM NITRO_CHECK SOURCE_DIR OUTPUT_DIR
 import assert from "node:assert/strict";
-import { execFileSync, spawnSync } from "node:child_process";
+import { execFile, execFileSync, spawnSync } from "node:child_process";
 import { mkdirSync, mkdtempSync, readFileSync, rmSync, statSync, writeFileSync } from "node:fs";
 import { createRequire } from "node:module";
 import { tmpdir } from "node:os";
 import { join, resolve } from "node:path";
 import { pathToFileURL } from "node:url";
+import { promisify } from "node:util";
 
 const [pagePath, nodeModules, nitroSim, nitroCheck, sourceDir, outputDir] = process.argv.slice(2);
 const packages = createRequire(join(resolve(nodeModules), "/"));
@@ -57,8 +58,9 @@ async function check(name, body) {
   }
 }
 
+const simulatorRun = { encoding: "utf8", env: { ...process.env, NO_COLOR: "1" } };
 function simulate(args) {
-  return execFileSync(nitroSim, args, { encoding: "utf8", env: { ...process.env, NO_COLOR: "1" } });
+  return execFileSync(nitroSim, args, simulatorRun);
 }
 
 function checkerJson(file) {
@@ -67,9 +69,9 @@ function checkerJson(file) {
 }
 
 // nitro-sim's exhaust list for a scenario and build: each line and its offset and rotation.
-function simulatorEmitters(scenario, build) {
+async function simulatorEmitters(scenario, build) {
   const folder = join(outputDir, `nitro-sim-${build}-${scenario}`);
-  simulate(["-q", "-s", join(scenarios, scenario), "--build", build, "--out", folder]);
+  await promisify(execFile)(nitroSim, ["-q", "-s", join(scenarios, scenario), "--build", build, "--out", folder], simulatorRun);
   return readFileSync(join(folder, "exhaust.txt"), "utf8").trimEnd().split("\n").map((line) => {
     const numbers = (name) => /\(([^)]*)\)/.exec(line.slice(line.indexOf(name)))[1].split(",").map(Number);
     return { line, offset: numbers(" at "), rotation: numbers(" turned ") };
@@ -128,15 +130,40 @@ page.on("dialog", async (dialog) => {
 
 const texts = (selector) => page.$$eval(selector, (nodes) => nodes.map((node) => node.textContent));
 const attribute = (selector, name) => page.getAttribute(selector, name);
+
+// Once `holds` (run in the page) is true in `tab`: asked again whenever an attribute in the page
+// changes, where the page says what it is doing, rather than polled each frame as Playwright's
+// waitForFunction does, which kept a tenth of a core busy through the long waits on big files.
+function until(tab, holds, timeout = 120000) {
+  return tab.evaluate(`(${whenTrue})(${holds}, ${timeout})`);
+}
+
+function whenTrue(holds, timeout) {
+  return new Promise((resolve, reject) => {
+    const observer = new MutationObserver(() => {
+      if (holds()) stop(resolve);
+    });
+    const timer = setTimeout(() => stop(() => reject(new Error(`not true within ${timeout} ms: ${holds}`))), timeout);
+    const stop = (then) => {
+      observer.disconnect();
+      clearTimeout(timer);
+      then();
+    };
+    if (holds()) stop(resolve);
+    else observer.observe(document.documentElement, { attributes: true, subtree: true });
+  });
+}
+
 // Every queued change done, the drive included.
-const settled = () => page.waitForFunction(() => document.body.dataset.pending === "0" &&
-  document.body.dataset.drive === "ready", null, { timeout: 120000 });
+const isSettled = () => document.body.dataset.pending === "0" && document.body.dataset.drive === "ready";
+const settled = (tab = page, timeout = 120000) => until(tab, isSettled, timeout);
+const isReady = () => document.body.dataset.state === "ready";
 const settingsText = () => page.inputValue("#settings-text");
 
 // The page opened in `tab`; the time from the start of its loading to its first view painted.
 async function openPage(tab = page) {
   await tab.goto(pathToFileURL(pagePath).href);
-  await tab.waitForFunction(() => document.body.dataset.state !== "loading", null, { timeout: 120000 });
+  await until(tab, () => document.body.dataset.state !== "loading");
   assert.equal(await tab.evaluate(() => document.body.dataset.state), "ready");
   const openMs = Number(await tab.evaluate(() => document.body.dataset.openMs));
   await settled();
@@ -148,7 +175,7 @@ async function coldOpenMs() {
   const browser = await freshBrowser();
   try {
     await browser.page.goto(pathToFileURL(pagePath).href);
-    await browser.page.waitForFunction(() => document.body.dataset.state === "ready", null, { timeout: 120000 });
+    await until(browser.page, isReady);
     return Number(await browser.page.evaluate(() => document.body.dataset.openMs));
   } finally {
     await browser.close();
@@ -159,7 +186,11 @@ async function coldOpenMs() {
 // change it queued and painted a frame after that: what a user waits for to see the redraw.
 async function untilRepainted(action) {
   await page.evaluate(() => {
-    window.repaint = { from: null, ms: null };
+    window.repaint = { from: null };
+    window.repaint.ms = new Promise((resolve, reject) => {
+      window.repaint.painted = resolve;
+      setTimeout(() => reject(new Error("not repainted within 120 s")), 120000);
+    });
     if (window.repaintWatched) return;
     window.repaintWatched = true;
     for (const type of ["change", "pointermove"]) {
@@ -169,12 +200,12 @@ async function untilRepainted(action) {
       const { from } = window.repaint;
       if (document.body.dataset.pending !== "0" || from === null) return;
       requestAnimationFrame(() => setTimeout(() => {
-        if (document.body.dataset.pending === "0") window.repaint.ms = performance.now() - from;
+        if (document.body.dataset.pending === "0") window.repaint.painted(performance.now() - from);
       }, 0));
     }).observe(document.body, { attributes: true, attributeFilter: ["data-pending"] });
   });
   await action();
-  const ms = await (await page.waitForFunction(() => window.repaint.ms, null, { timeout: 120000 })).jsonValue();
+  const ms = await page.evaluate(() => window.repaint.ms);
   return Math.round(ms * 10) / 10;
 }
 
@@ -215,9 +246,8 @@ function savePicker(behaviour) {
 
 async function reloadPage(target = page) {
   await target.reload();
-  await target.waitForFunction(() => document.body.dataset.state === "ready", null, { timeout: 120000 });
-  await target.waitForFunction(() => document.body.dataset.pending === "0" && document.body.dataset.drive === "ready",
-                               null, { timeout: 120000 });
+  await until(target, isReady);
+  await settled(target);
 }
 
 // What the car panel, the slot, the scenario and the views show.
@@ -320,8 +350,7 @@ const WAIT_MS = 60000;  // the longest a big file's figures are waited for
 // Whether every queued change, the drive included, was done within WAIT_MS.
 async function settledInTime() {
   try {
-    await page.waitForFunction(() => document.body.dataset.pending === "0" && document.body.dataset.drive === "ready",
-                               null, { timeout: WAIT_MS });
+    await settled(page, WAIT_MS);
     return true;
   } catch {
     return false;
@@ -361,12 +390,18 @@ async function bigFileFigures(name, bytes, whileOpening = async () => {}) {
 const figures = { pageBytes: statSync(pagePath).size };
 try {
   const openTimes = [await openPage()];
+  // nitro-sim's exhaust lists, made beside the page's work once its first view is measured.
+  const emitterCases = ["nitro", "boostlegacy"].flatMap((build) =>
+    ["custom_slot.toml", "limit_boost.toml", "base_game_number.toml"].map((scenario) => {
+      const listed = simulatorEmitters(scenario, build);
+      listed.catch(() => {});  // a failure is said by its check
+      return { build, scenario, listed };
+    }));
 
   await check("the sample drive is nitro-sim's, and the gauge's fill is drawn as nitro-sim's trace draws it", async () => {
-    const simulated = simulate([]);
-    assert.equal(await page.textContent("#timeline"), simulated);
     const trace = join(outputDir, "sample.jsonl");
-    simulate(["-q", "--trace", trace]);
+    const simulated = simulate(["--trace", trace]);
+    assert.equal(await page.textContent("#timeline"), simulated);
     const calls = readFileSync(trace, "utf8").trimEnd().split("\n").map((line) => JSON.parse(line));
     const emptyAt = Number(/gauge +minimum 0\.0 \(first at frame (\d+)\)/.exec(simulated)[1]);
     for (const frame of [61, 122, 300, emptyAt - 1, emptyAt]) {
@@ -385,17 +420,15 @@ try {
     }
   });
 
-  for (const build of ["nitro", "boostlegacy"]) {
-    for (const scenario of ["custom_slot.toml", "limit_boost.toml", "base_game_number.toml"]) {
-      await check(`${scenario}, ${build}: nitro-sim's emitters, drawn at their offsets and pointing their way`, async () => {
-        await chooseSample(scenario);
-        await page.selectOption("#car-build", build);
-        await settled();
-        const emitters = simulatorEmitters(scenario, build);
-        assert.deepEqual(await texts("#effect-list li"), emitters.map((emitter) => emitter.line));
-        if (/bounds_min/.test(readFileSync(join(scenarios, scenario), "utf8"))) await checkGeometry(scenario, emitters);
-      });
-    }
+  for (const { build, scenario, listed } of emitterCases) {
+    await check(`${scenario}, ${build}: nitro-sim's emitters, drawn at their offsets and pointing their way`, async () => {
+      await chooseSample(scenario);
+      await page.selectOption("#car-build", build);
+      await settled();
+      const emitters = await listed;
+      assert.deepEqual(await texts("#effect-list li"), emitters.map((emitter) => emitter.line));
+      if (/bounds_min/.test(readFileSync(join(scenarios, scenario), "utf8"))) await checkGeometry(scenario, emitters);
+    });
   }
   await page.selectOption("#car-build", "nitro");
   await settled();
@@ -553,7 +586,7 @@ try {
     await setField("#slot-x1", "0.33");
     const edited = await settingsText();
     await page.reload();
-    await page.waitForFunction(() => document.body.dataset.state === "ready", null, { timeout: 120000 });
+    await until(page, isReady);
     await settled();
     assert.equal(await settingsText(), edited);
     assert.equal(await page.isVisible("#work-restored"), true);
@@ -582,7 +615,7 @@ try {
     const box = { "min-x": "-500", "min-y": "-2", "min-z": "-0.5", "max-x": "1", "max-y": "2", "max-z": "1" };
     for (const [corner, value] of Object.entries(box)) await page.fill(`#bounds-${corner}`, value);
     await page.dispatchEvent("#bounds-max-z", "change");
-    await page.waitForFunction(() => document.body.dataset.pending === "0");
+    await until(page, () => document.body.dataset.pending === "0", 30000);
     assert.match(await page.textContent("#exhaust-views-stale"), /^Out of date/);
     assert.equal(await page.isVisible("#exhaust-views-stale"), true);
     assert.match(await page.textContent("#drive-views-stale"), /^Out of date/);
@@ -662,7 +695,7 @@ try {
     for (const typed of ["-0.95", "-95e-2", "-1", ".5", "5.", "00.5", "-.5", "abc", "1, 2"]) {
       const file = join(outputDir, "box-number.toml");
       writeFileSync(file, scenario.replace(/^bounds_min = \[[^,]*/m, `bounds_min = [${typed}`));
-      const taken = spawnSync(nitroSim, ["-q", "-s", file, "--out", join(outputDir, "box-number")]).status === 0;
+      const taken = spawnSync(nitroSim, ["-q", "-s", file]).status === 0;
       await setField("#bounds-min-x", typed);
       assert.equal(!(await page.isVisible("#exhaust-views-stale")), taken,
                    `${typed}: nitro-sim ${taken ? "takes" : "refuses"} it, the page ${taken ? "refuses" : "takes"} it`);
@@ -848,15 +881,14 @@ try {
     const other = await context.newPage();
     other.on("dialog", (dialog) => dialog.accept());
     await other.goto(pathToFileURL(pagePath).href);
-    await other.waitForFunction(() => document.body.dataset.state === "ready", null, { timeout: 120000 });
+    await until(other, isReady);
     const editIn = async (tab, name, x1) => {
       await tab.setInputFiles("#settings-file", { name, mimeType: "text/plain", buffer: Buffer.from(sample) });
-      await tab.waitForFunction(() => document.body.dataset.pending === "0", null, { timeout: 120000 });
+      await until(tab, () => document.body.dataset.pending === "0");
       await tab.selectOption("#slot-number", "1");
       await tab.fill("#slot-x1", x1);
       await tab.dispatchEvent("#slot-x1", "change");
-      await tab.waitForFunction(() => document.body.dataset.pending === "0" && document.body.dataset.drive === "ready",
-                                null, { timeout: 120000 });
+      await settled(tab);
     };
     await editIn(page, "first.ini", "0.31");
     await page.selectOption("#car-episode", "2");
@@ -933,7 +965,7 @@ try {
   await check("a big file being worked on says so over the text and the views of the file before it", async () => {
     figures.bigFile = await bigFileFigures("big.ini", big, async () => {
       const note = /^Working on big\.ini/;
-      await page.waitForFunction(() => !document.getElementById("settings-busy").hidden, null, { timeout: 60000 });
+      await until(page, () => !document.getElementById("settings-busy").hidden, 60000);
       assert.match(await page.textContent("#exhaust-views-stale"), note);
       assert.match(await page.textContent("#drive-views-stale"), note);
     });

@@ -40,7 +40,7 @@ struct Variable {
 
 // Clang's AddressSanitizer counts the red zone after a variable in its symbol's size; nothing may
 // touch it, so the variable ends at its first poisoned byte.
-std::size_t OwnSize(unsigned char* bytes, std::size_t size) {
+std::size_t OwnSize([[maybe_unused]] unsigned char* bytes, std::size_t size) {
 #ifdef RESTART_CHECK_UNDER_ASAN
   if (void* poisoned = __asan_region_is_poisoned(bytes, size)) {
     return static_cast<std::size_t>(static_cast<unsigned char*>(poisoned) - bytes);

@@ -31,25 +31,38 @@ cases=(
   "--build other nitro.ini|2"
 )
 
+# Under Wine, one command prompt runs every case from a batch file, keeping each case's output
+# and exit status in files of its own: one Wine program per case rather than a command prompt
+# and the program. The command prompt also keeps the checker's output apart from whatever Wine
+# itself prints.
+printf '@echo off\r\n' > cases.bat
+for index in "${!cases[@]}"; do
+  IFS='|' read -r arguments expected <<< "${cases[$index]}"
+  printf 'nitro-check.exe %s > wine%d.out 2>&1\r\necho %%errorlevel%% > wine%d.status\r\n' \
+    "$arguments" "$index" "$index" >> cases.bat
+done
+printf 'exit 0\r\n' >> cases.bat  # the command prompt's own status: whether it ran them all
 failures=0
-for entry in "${cases[@]}"; do
-  IFS='|' read -r arguments expected <<< "$entry"
+if ! "$wine_run" "$wine_prefix" "$wine_shim" cmd /c cases.bat; then
+  echo "FAIL the command prompt that runs the cases under Wine failed"
+  failures=$((failures + 1))
+fi
+
+for index in "${!cases[@]}"; do
+  IFS='|' read -r arguments expected <<< "${cases[$index]}"
   read -ra words <<< "$arguments"
   linux_status=0
   "$linux_checker" "${words[@]}" > linux.out 2>&1 || linux_status=$?
-  # The command prompt keeps the checker's output apart from whatever Wine itself prints.
-  wine_status=0
-  "$wine_run" "$wine_prefix" "$wine_shim" cmd /c "nitro-check.exe $arguments > wine.out 2>&1" ||
-    wine_status=$?
-  tr -d '\r' < wine.out > wine.text
+  wine_status=$(tr -d ' \r\n' < "wine$index.status" 2> /dev/null || echo "none")
+  tr -d '\r' < "wine$index.out" > "wine$index.text" 2> /dev/null || true
   if [ "$linux_status" != "$expected" ] || [ "$wine_status" != "$expected" ]; then
     echo "FAIL nitro-check $arguments: exit status $linux_status on Linux, $wine_status under" \
       "Wine, expected $expected"
     failures=$((failures + 1))
   fi
-  if ! cmp -s linux.out wine.text; then
+  if ! cmp -s linux.out "wine$index.text"; then
     echo "FAIL nitro-check $arguments: the reports differ (Linux first, Wine second):"
-    diff -u linux.out wine.text | head -40 || true
+    diff -u linux.out "wine$index.text" | head -40 || true
     failures=$((failures + 1))
   fi
 done

@@ -53,10 +53,11 @@ void* mmap64(void* address, Address size, int protection, int flags, int file, l
   return kMapFailed;
 }
 
-// qemu sets the variable again for every 32-bit program; 64-bit ones (the Wine server) must not
-// inherit it.
+// qemu sets the variables again for every 32-bit program; 64-bit ones (the Wine server) must not
+// inherit them.
 __attribute__((constructor)) void ForgetPreload() {
   unsetenv("LD_PRELOAD");
+  unsetenv("LD_LIBRARY_PATH");
 }
 
 }  // extern "C"

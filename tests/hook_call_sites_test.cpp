@@ -15,7 +15,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
-#include <memory>
 #include <optional>
 #include <regex>
 #include <set>
@@ -25,6 +24,7 @@
 #include <vector>
 
 #include "simhost/native_catalogue.h"
+#include "tests/run_program.h"
 
 namespace {
 
@@ -33,17 +33,6 @@ std::string cmake;
 std::filesystem::path releaseZip;
 std::vector<std::filesystem::path> builtFiles;
 std::vector<std::filesystem::path> fixtures;
-
-std::string RunCommand(const std::string& command) {
-  std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), &pclose);
-  if (!pipe) throw std::runtime_error("cannot run " + command);
-  std::string output;
-  char buffer[65536];
-  while (std::size_t read = std::fread(buffer, 1, sizeof buffer, pipe.get())) {
-    output.append(buffer, read);
-  }
-  return output;
-}
 
 std::uint32_t Hex(const std::string& text) {
   return static_cast<std::uint32_t>(std::stoul(text, nullptr, 16));
@@ -217,9 +206,9 @@ Findings FindSpeedyInvokeCalls(std::uint32_t slot, const std::vector<Instruction
 }
 
 Findings ReadPluginFile(const std::filesystem::path& file) {
-  const std::string quoted = "'" + file.string() + "'";
-  const std::uint32_t slot = SpeedyInvokeSlot(RunCommand(objdump + " -p " + quoted));
-  return FindSpeedyInvokeCalls(slot, ParseDisassembly(RunCommand(objdump + " -d " + quoted)));
+  const std::uint32_t slot = SpeedyInvokeSlot(RunProgram(objdump, {"-p", file.string()}).output);
+  return FindSpeedyInvokeCalls(slot,
+                               ParseDisassembly(RunProgram(objdump, {"-d", file.string()}).output));
 }
 
 std::string Name(std::uint32_t hash) {
@@ -280,7 +269,7 @@ TEST_P(ShippedPlugin, EveryCallOfTheHookCarriesItsOwnConstantHash) {
   std::string folder =
       (std::filesystem::temp_directory_path() / "nitro-call-sites-XXXXXX").string();
   ASSERT_NE(mkdtemp(folder.data()), nullptr);
-  RunCommand("cd '" + folder + "' && '" + cmake + "' -E tar xf '" + releaseZip.string() + "'");
+  RunProgram(cmake, {"-E", "tar", "xf", releaseZip.string()}, {.folder = folder});
   std::optional<std::filesystem::path> plugin;
   for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
     if (entry.path().filename() == GetParam()) plugin = entry.path();

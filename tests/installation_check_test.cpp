@@ -10,12 +10,10 @@
 // Linux alone, as are the folder reports that the settings page and the install text show.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
-#include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <regex>
@@ -24,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/run_program.h"
 #include "tools/nitro-check/installation_output.h"
 
 namespace {
@@ -252,19 +251,9 @@ const Row kLinuxRows[] = {
      2},
 };
 
-std::string RunCommand(const std::string& command, int* status) {
-  std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), &pclose);
-  std::string output;
-  char buffer[4096];
-  std::size_t read;
-  while ((read = std::fread(buffer, 1, sizeof buffer, pipe.get())) > 0) output.append(buffer, read);
-  const int result = pclose(pipe.release());
-  *status = WIFEXITED(result) ? WEXITSTATUS(result) : -1;
-  return output;
-}
-
-std::string Quoted(const fs::path& path) {
-  return "'" + path.string() + "'";
+// The Linux checker, from `folder`.
+ProgramRun RunChecker(const fs::path& folder, const std::vector<std::string>& arguments) {
+  return RunProgram(NITRO_CHECK, arguments, {.folder = folder});
 }
 
 std::string ReadFile(const fs::path& path) {
@@ -354,12 +343,13 @@ class GameFolder : public ::testing::TestWithParam<Row> {
   static inline fs::path work_;
 };
 
-// Under Wine from `folder`, with file names in UTF-8 as they are on disk; `arguments` are
-// quoted for the shell.
-std::string RunUnderWine(const fs::path& folder, const std::string& arguments, int* status) {
-  return RunCommand("cd " + Quoted(folder) + " && LC_ALL=C.UTF-8 " + WINE_RUN + " " + WINE_PREFIX +
-                        " " + WINE_SHIM + " " + arguments + " 2>&1",
-                    status);
+// Under Wine from `folder`, with file names in UTF-8 as they are on disk.
+ProgramRun RunUnderWine(const fs::path& folder, const std::vector<std::string>& arguments) {
+  std::vector<std::string> command{WINE_PREFIX, WINE_SHIM};
+  command.insert(command.end(), arguments.begin(), arguments.end());
+  return RunProgram(
+      WINE_RUN, command,
+      {.errors = ErrorStream::Collected, .folder = folder, .environment = {"LC_ALL=C.UTF-8"}});
 }
 
 // The stand-in game's lines, "scripts\nitro.asi: loads": the plug-ins that loaded.
@@ -430,10 +420,9 @@ TEST_P(UnderWine, CheckerForetellsWhatTheGamesLoaderDoesAndPrintsTheSameInEveryF
   const fs::path parent = MakeFolder(row);
   const std::string checked = Checked(row);
 
-  int status = 0;
-  const nlohmann::json report = nlohmann::json::parse(RunCommand(
-      "cd " + Quoted(parent) + " && " + NITRO_CHECK + " --json " + Quoted(checked), &status));
-  EXPECT_EQ(status, row.status);
+  const ProgramRun json = RunChecker(parent, {"--json", checked});
+  const nlohmann::json report = nlohmann::json::parse(json.output);
+  EXPECT_EQ(json.status, row.status);
   EXPECT_EQ(report["status"], row.status);
   ExpectKinds(report["findings"], row);
   ExpectEveryErrorSaysWhatToDo(report["findings"]);
@@ -441,8 +430,7 @@ TEST_P(UnderWine, CheckerForetellsWhatTheGamesLoaderDoesAndPrintsTheSameInEveryF
   // The truth: what the loader that the stand-in game runs loaded, if the game starts at all.
   std::set<std::string> loaded;
   if (fs::exists(parent / row.game / "load-plugins.exe")) {
-    int gameStatus = 0;
-    loaded = LoadedUnderWine(RunUnderWine(parent / row.game, "load-plugins.exe", &gameStatus));
+    loaded = LoadedUnderWine(RunUnderWine(parent / row.game, {"load-plugins.exe"}).output);
   }
   std::set<std::string> foretold;
   for (const auto& plugin : report["plugins"]) {
@@ -457,23 +445,19 @@ TEST_P(UnderWine, CheckerForetellsWhatTheGamesLoaderDoesAndPrintsTheSameInEveryF
   EXPECT_EQ(foretold, loaded) << "the plug-ins the checker says load, then those Wine's loader "
                                  "loaded";
 
-  const std::string linuxText =
-      RunCommand("cd " + Quoted(parent) + " && " + NITRO_CHECK + " " + Quoted(checked), &status);
-  int wineStatus = 0;
-  const std::string wineText =
-      RunUnderWine(parent, Quoted(work_ / "nitro-check.exe") + " " + Quoted(checked), &wineStatus);
-  EXPECT_EQ(wineStatus, row.status);
-  EXPECT_EQ(WithoutCarriageReturns(wineText), linuxText);
+  const std::string linuxText = RunChecker(parent, {checked}).output;
+  const ProgramRun wine = RunUnderWine(parent, {(work_ / "nitro-check.exe").string(), checked});
+  EXPECT_EQ(wine.status, row.status);
+  EXPECT_EQ(WithoutCarriageReturns(wine.output), linuxText);
 
   // Double-clicked in the folder: the same report of the same folder, by its full name, and a
   // key to close the window.
   const fs::path folder = parent / checked;
   fs::copy_file(work_ / "nitro-check.exe", folder / "nitro-check.exe");
-  const std::string linuxFull =
-      RunCommand(NITRO_CHECK + std::string(" ") + Quoted(folder), &status);
-  const std::string shown =
-      ConsoleText(RunUnderWine(folder, "--double-click nitro-check.exe", &wineStatus));
-  EXPECT_EQ(wineStatus, row.status);
+  const std::string linuxFull = RunChecker({}, {folder.string()}).output;
+  const ProgramRun console = RunUnderWine(folder, {"--double-click", "nitro-check.exe"});
+  const std::string shown = ConsoleText(console.output);
+  EXPECT_EQ(console.status, row.status);
   std::string expected = linuxFull + "\nPress any key to close this window.";
   for (const fs::path& named : {folder, folder.parent_path()}) {
     expected = ReplaceAll(expected, named.string(), WindowsPath(named));
@@ -562,10 +546,9 @@ TEST_F(Pages, TheExtractedIntoAFolderReportShownIsWhatTheCheckerPrints) {
   Place(Source::Game, parent / "game" / "game.exe");
   Place(Source::Loader, parent / "game" / "plugin-loader.dll");
   Place(Source::Hook, parent / "game" / "ScriptHook.dll");
-  int status = 0;
-  const std::string printed = RunCommand(
-      "cd " + Quoted(parent) + " && " + NITRO_CHECK + " " + Quoted(Checked(row)), &status);
-  EXPECT_EQ(status, row.status);
+  const ProgramRun run = RunChecker(parent, {Checked(row)});
+  const std::string& printed = run.output;
+  EXPECT_EQ(run.status, row.status);
 
   const std::string page = ReadFile(fs::path(NITRO_SOURCE_DIR) / "docs" / "settings.md");
   std::vector<std::string> shown =

@@ -3,14 +3,15 @@
 // statuses and its JSON form.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <set>
 #include <string>
 #include <utility>
+#include <vector>
 
+#include "tests/run_program.h"
 #include "tools/nitro-check/settings_check_file.h"
 
 namespace {
@@ -276,46 +277,32 @@ TEST(CheckerFile, AFileThatCannotBeReadGivesNoReport) {
 
 // ---- The program itself ----
 
-struct RunResult {
-  int status;
-  std::string output;
-};
-
-RunResult RunChecker(const std::string& arguments) {
-  const std::string command = std::string(NITRO_CHECK) + " " + arguments + " 2>/dev/null";
-  RunResult result{-1, ""};
-  FILE* pipe = popen(command.c_str(), "r");
-  if (pipe == nullptr) return result;
-  char buffer[4096];
-  std::size_t count;
-  while ((count = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
-    result.output.append(buffer, count);
-  const int status = pclose(pipe);
-  result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return result;
+ProgramRun RunChecker(const std::vector<std::string>& arguments) {
+  return RunProgram(NITRO_CHECK, arguments, {.errors = ErrorStream::Dropped});
 }
 
 TEST(CheckerProgram, ExitsZeroWhenCleanOneWithWarningsTwoWhenUnreadable) {
   const SettingsFile clean("[Defaults]\nNitroLimit=1\n");
   const SettingsFile broken("[Defaults]\nNitroLimit=2\n");
   const struct {
-    std::string arguments;
+    std::vector<std::string> arguments;
     int status;
   } cases[] = {
-      {clean.Path(), 0},
-      {broken.Path(), 1},
-      {"--build boostlegacy " + clean.Path(), 0},
-      {"/nonexistent/nitro.ini", 2},
-      {"--build nitro3 " + clean.Path(), 2},
+      {{clean.Path()}, 0},
+      {{broken.Path()}, 1},
+      {{"--build", "boostlegacy", clean.Path()}, 0},
+      {{"/nonexistent/nitro.ini"}, 2},
+      {{"--build", "nitro3", clean.Path()}, 2},
   };
   for (const auto& row : cases) {
-    EXPECT_EQ(RunChecker(row.arguments).status, row.status) << row.arguments;
+    EXPECT_EQ(RunChecker(row.arguments).status, row.status)
+        << ::testing::PrintToString(row.arguments);
   }
 }
 
 TEST(CheckerProgram, TextReportNamesTheLineAndTheKeyOfEachWarning) {
   const SettingsFile broken("[Defaults]\nNitroEnable=120\nNitroHColor2=300\n");
-  const RunResult result = RunChecker(broken.Path());
+  const ProgramRun result = RunChecker({broken.Path()});
   EXPECT_NE(result.output.find("line 3: [Defaults] NitroHColor2 is 300"), std::string::npos)
       << result.output;
   EXPECT_NE(result.output.find("120 (F9)"), std::string::npos) << result.output;
@@ -323,7 +310,7 @@ TEST(CheckerProgram, TextReportNamesTheLineAndTheKeyOfEachWarning) {
 
 TEST(CheckerProgram, JsonCarriesTheStatusTheValuesAndTheWarnings) {
   const SettingsFile broken("[Defaults]\nNitroLimit=2\n[Nitro1]\nEnable=1\nEnable1=1\nx1=0.25\n");
-  const RunResult result = RunChecker("--json --build boostlegacy " + broken.Path());
+  const ProgramRun result = RunChecker({"--json", "--build", "boostlegacy", broken.Path()});
   EXPECT_EQ(result.status, 1);
   const auto json = nlohmann::json::parse(result.output, nullptr, false);
   ASSERT_FALSE(json.is_discarded()) << result.output;
@@ -340,7 +327,7 @@ TEST(CheckerProgram, JsonCarriesTheStatusTheValuesAndTheWarnings) {
   EXPECT_EQ(json["warnings"][0]["kind"], "limit-mode");
   EXPECT_EQ(json["warnings"][0]["line"], 2);
 
-  const RunResult unreadable = RunChecker("--json /nonexistent/nitro.ini");
+  const ProgramRun unreadable = RunChecker({"--json", "/nonexistent/nitro.ini"});
   EXPECT_EQ(unreadable.status, 2);
   const auto error = nlohmann::json::parse(unreadable.output, nullptr, false);
   ASSERT_FALSE(error.is_discarded()) << unreadable.output;
@@ -351,7 +338,7 @@ TEST(CheckerProgram, JsonIsValidUtf8WhateverBytesTheFileHolds) {
   std::string bytes = "[Nitro1]\nEnable=1\nModel=Caf\xE9\n[\x80\x9F\xFF]\n";
   for (int byte = 1; byte < 256; ++byte) bytes += static_cast<char>(byte);
   const SettingsFile odd(bytes);
-  const RunResult result = RunChecker("--json " + odd.Path());
+  const ProgramRun result = RunChecker({"--json", odd.Path()});
   EXPECT_EQ(result.status, 1);
   const auto json = nlohmann::json::parse(result.output, nullptr, false);
   ASSERT_FALSE(json.is_discarded()) << result.output;

@@ -64,7 +64,7 @@ TEST_P(BadScenario, IsRefusedWithTheFileTheLineAndTheProblem) {
   const fs::path file = folder_ / (std::string(bad.name) + ".toml");
   std::ofstream(file) << bad.scenario;
 
-  const SimulatorOutcome outcome = RunSimulator("--quiet --scenario " + file.string());
+  const ProgramRun outcome = RunSimulator({"--quiet", "--scenario", file.string()});
 
   EXPECT_EQ(outcome.status, kBadInput) << outcome.output;
   std::string place = file.string() + ":";
@@ -84,7 +84,7 @@ TEST_F(BadScenario, ABadLineOfASeparateSettingsFileIsNamedInThatFile) {
   const fs::path file = folder_ / "drive.toml";
   std::ofstream(file) << HEAD "settings_file = \"bad.ini\"\n";
 
-  const SimulatorOutcome outcome = RunSimulator("--scenario " + file.string());
+  const ProgramRun outcome = RunSimulator({"--scenario", file.string()});
 
   EXPECT_EQ(outcome.status, kBadInput);
   EXPECT_NE(outcome.output.find(settings.string() + ":3: [Defaults] NitroLimt is never read"),
@@ -103,7 +103,7 @@ TEST_F(BadScenario, ManyRefusedLinesAreSummedUpInOneMessage) {
   const fs::path file = folder_ / "drive.toml";
   std::ofstream(file) << HEAD "settings_file = \"many.ini\"\n";
 
-  const SimulatorOutcome outcome = RunSimulator("--scenario " + file.string());
+  const ProgramRun outcome = RunSimulator({"--scenario", file.string()});
 
   EXPECT_EQ(outcome.status, kBadInput);
   const std::string place = settings.string() + ":";
@@ -119,7 +119,7 @@ TEST_F(BadScenario, ManyRefusedLinesAreSummedUpInOneMessage) {
 }
 
 TEST(BadScenarioFile, AMissingScenarioFileIsNamed) {
-  const SimulatorOutcome outcome = RunSimulator("--scenario /nonexistent/drive.toml");
+  const ProgramRun outcome = RunSimulator({"--scenario", "/nonexistent/drive.toml"});
   EXPECT_EQ(outcome.status, kBadInput);
   EXPECT_NE(outcome.output.find("/nonexistent/drive.toml"), std::string::npos) << outcome.output;
 }

@@ -37,8 +37,8 @@ class Outputs : public ::testing::Test {
 TEST_F(Outputs, TheTraceIsOneJsonObjectPerCallAndTheSameOnEveryRun) {
   const fs::path first = folder_ / "first.jsonl";
   const fs::path second = folder_ / "second.jsonl";
-  ASSERT_EQ(RunSimulator("-q -s " + kScenario + " --trace " + first.string()).status, 0);
-  ASSERT_EQ(RunSimulator("-q -s " + kScenario + " --trace " + second.string()).status, 0);
+  ASSERT_EQ(RunSimulator({"-q", "-s", kScenario, "--trace", first.string()}).status, 0);
+  ASSERT_EQ(RunSimulator({"-q", "-s", kScenario, "--trace", second.string()}).status, 0);
 
   const std::string text = ReadFile(first);
   EXPECT_EQ(text, ReadFile(second)) << "a drive traces the same calls every time";
@@ -62,7 +62,7 @@ TEST_F(Outputs, TheTraceIsOneJsonObjectPerCallAndTheSameOnEveryRun) {
 }
 
 TEST_F(Outputs, ThePicturesAreWrittenAsSvgAndPngAndTheirFolderIsNamedLast) {
-  const SimulatorOutcome outcome = RunSimulator("-s " + kScenario + " --out " + folder_.string());
+  const ProgramRun outcome = RunSimulator({"-s", kScenario, "--out", folder_.string()});
   ASSERT_EQ(outcome.status, 0) << outcome.output;
 
   for (const char* stem : {"chart", "gauge-frame-16", "gauge-frame-91", "exhaust"}) {

@@ -21,8 +21,7 @@ enum class ErrorStream {
 
 struct ProgramOptions {
   ErrorStream errors = ErrorStream::Kept;
-  std::filesystem::path folder{};          // where it runs; empty for the test's own folder
-  std::vector<std::string> environment{};  // NAME=value, over the test's own variables
+  std::filesystem::path folder{};  // where it runs; empty for the test's own folder
 };
 
 struct ProgramRun {
@@ -31,20 +30,6 @@ struct ProgramRun {
 };
 
 namespace run_program_detail {
-
-// The test's environment with `changes` set over it, each name once.
-inline std::vector<std::string> Environment(const std::vector<std::string>& changes) {
-  std::vector<std::string> variables;
-  for (char** entry = environ; *entry != nullptr; ++entry) {
-    const std::string variable = *entry;
-    const std::string named = variable.substr(0, variable.find('=') + 1);
-    bool changed = false;
-    for (const std::string& change : changes) changed = changed || change.starts_with(named);
-    if (!changed) variables.push_back(variable);
-  }
-  variables.insert(variables.end(), changes.begin(), changes.end());
-  return variables;
-}
 
 inline std::vector<char*> Pointers(std::vector<std::string>& strings) {
   std::vector<char*> pointers;
@@ -69,11 +54,10 @@ inline bool SetErrorStream(int output, ErrorStream errors) {
 }
 
 // 127 when it cannot be started, as a shell says.
-[[noreturn]] inline void Become(int output, const ProgramOptions& options, char* const* arguments,
-                                char* const* environment) {
+[[noreturn]] inline void Become(int output, const ProgramOptions& options, char* const* arguments) {
   if (dup2(output, STDOUT_FILENO) >= 0 && SetErrorStream(output, options.errors) &&
       (options.folder.empty() || chdir(options.folder.c_str()) == 0)) {
-    execvpe(arguments[0], arguments, environment);
+    execvp(arguments[0], arguments);
   }
   _exit(127);
 }
@@ -108,9 +92,7 @@ inline ProgramRun RunProgram(const std::string& program, const std::vector<std::
   using namespace run_program_detail;
   std::vector<std::string> command{program};
   command.insert(command.end(), arguments.begin(), arguments.end());
-  std::vector<std::string> environment = Environment(options.environment);
   const std::vector<char*> commandPointers = Pointers(command);
-  const std::vector<char*> environmentPointers = Pointers(environment);
 
   int ends[2];
   if (pipe2(ends, O_CLOEXEC) != 0) throw std::system_error(errno, std::generic_category(), "pipe");
@@ -121,7 +103,7 @@ inline ProgramRun RunProgram(const std::string& program, const std::vector<std::
     close(ends[1]);
     throw std::system_error(error, std::generic_category(), "fork");
   }
-  if (child == 0) Become(ends[1], options, commandPointers.data(), environmentPointers.data());
+  if (child == 0) Become(ends[1], options, commandPointers.data());
   close(ends[1]);
   ProgramRun run;
   run.output = ReadAll(ends[0]);

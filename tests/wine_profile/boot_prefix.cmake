@@ -1,7 +1,7 @@
 # Makes 64-bit Wine's prefix on first use, once, even when several runs start at the same time.
 # Included by compare_with_wine.cmake; scripts/run-tests also runs it alone, early, beside the
 # build (`cmake -DPREFIX=... -P boot_prefix.cmake`), because where 32-bit code runs under an
-# emulator Wine's first start takes minutes (it sets up its 32-bit half too).
+# emulator Wine's first start takes a minute (it sets up its 32-bit half too).
 if(NOT WINE)
   find_program(WINE wine64 HINTS /usr/lib/wine)
 endif()
@@ -9,10 +9,12 @@ if(NOT WINE)
   message(FATAL_ERROR "64-bit Wine is missing: apt-get install wine64")
 endif()
 
-# Headless, quiet, and in a code page fixed by the locale rather than by the machine.
+# Headless, quiet, and in a code page fixed by the locale rather than by the machine. Without the
+# browser's parts: registering the 32-bit browser alone took a minute of the boot under qemu, and
+# the comparison needs nothing of it.
 set(ENV{WINEPREFIX} "${PREFIX}")
 set(ENV{WINEDEBUG} "-all")
-set(ENV{WINEDLLOVERRIDES} "mscoree,mshtml=")
+set(ENV{WINEDLLOVERRIDES} "mscoree,mshtml=;iexplore.exe=d")
 set(ENV{LC_ALL} "C")
 unset(ENV{DISPLAY})
 

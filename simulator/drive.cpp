@@ -2,11 +2,11 @@
 #include "simulator/drive.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <set>
 
 #include "simulator/frame_observer.h"
 #include "simulator/key_names.h"
+#include "simulator/number_text.h"
 
 namespace simulator {
 namespace {
@@ -14,12 +14,6 @@ namespace {
 constexpr float kDefaultCameraDistance = 6.0f;
 constexpr double kMillisecondsPerSecond = 1000.0;
 constexpr double kPercent = 100.0;
-
-std::string Number(double value, const char* format = "%.1f") {
-  char text[32];
-  std::snprintf(text, sizeof text, format, value);
-  return text;
-}
 
 std::string KeyList(const std::vector<std::int32_t>& codes) {
   std::string text;
@@ -39,8 +33,8 @@ std::string PlaceText(sim::PlayerPlace place) {
 }
 
 std::string ThrottleText(double throttle) {
-  if (throttle > 0) return "throttle " + Number(throttle * kPercent, "%.0f") + "%";
-  if (throttle < 0) return "brake " + Number(-throttle * kPercent, "%.0f") + "%";
+  if (throttle > 0) return "throttle " + NumberText("%.0f", throttle * kPercent) + "%";
+  if (throttle < 0) return "brake " + NumberText("%.0f", -throttle * kPercent) + "%";
   return "throttle off";
 }
 
@@ -126,7 +120,7 @@ class DriveRunner {
     auto input = [&](const std::string& text) { inputs.push_back({EventKind::Input, text}); };
     if (segment.speed) {
       state.vehicle.speed = *segment.speed;
-      input("speed set to " + Number(*segment.speed) + " m/s");
+      input("speed set to " + NumberText("%.1f", *segment.speed) + " m/s");
     }
     if (segment.throttle) {
       throttle_ = *segment.throttle;
@@ -143,7 +137,7 @@ class DriveRunner {
     ApplyKeys(segment.keys, input);
     if (segment.cameraDistance) {
       PlaceCamera(*segment.cameraDistance);
-      input("camera " + Number(*segment.cameraDistance) + " m from the car");
+      input("camera " + NumberText("%.1f", *segment.cameraDistance) + " m from the car");
     }
     if (segment.widescreen) {
       state.widescreen = *segment.widescreen != options_.flipWidescreen;

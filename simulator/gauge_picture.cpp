@@ -2,12 +2,12 @@
 #include "simulator/gauge_picture.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "simulator/canvas.h"
 #include "simulator/gauge_shapes.h"
+#include "simulator/number_text.h"
 
 namespace simulator {
 namespace {
@@ -43,12 +43,6 @@ constexpr double kTextHeightPerScale = 0.075;
 // The fill texture's stand-in: darker at its top row, full colour at its bottom row.
 constexpr double kRampTop = 0.45;
 constexpr int kRampSteps = 24;
-
-std::string Format(const char* format, double value) {
-  char text[32];
-  std::snprintf(text, sizeof text, format, value);
-  return text;
-}
 
 // One screen shape seen through a window: maps screen fractions into the picture, with the
 // window's top left at (left, top).
@@ -194,10 +188,10 @@ class ScreenRow {
                  " (" + std::to_string(screenWidth) + " × " +
                  std::to_string(static_cast<int>(kScreenHeight)) + ")",
              13, 0, true);
-    DrawText(
-        cairo, closeUp_.Left(), closeUp_.Top() - 8,
-        "its lower left, " + Format("%.0f", kCloseUp.zoom / kWholeScreen.zoom) + " times larger",
-        13, 0, true);
+    DrawText(cairo, closeUp_.Left(), closeUp_.Top() - 8,
+             "its lower left, " + NumberText("%.0f", kCloseUp.zoom / kWholeScreen.zoom) +
+                 " times larger",
+             13, 0, true);
     whole_.Draw(cairo);
     closeUp_.Draw(cairo);
     MarkCloseUp(cairo);

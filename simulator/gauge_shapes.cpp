@@ -2,7 +2,8 @@
 #include "simulator/gauge_shapes.h"
 
 #include <algorithm>
-#include <cstdio>
+
+#include "simulator/number_text.h"
 
 namespace simulator {
 namespace {
@@ -19,12 +20,6 @@ constexpr std::size_t kTexture = 0, kX = 1, kTop = 6, kBottom = 8, kRed = 10, kG
 }
 namespace rect {
 constexpr std::size_t kX = 0, kRed = 4, kGreen = 5, kBlue = 6, kAlpha = 7;
-}
-
-std::string Format(const char* format, double value) {
-  char text[32];
-  std::snprintf(text, sizeof text, format, value);
-  return text;
 }
 
 double Byte(const sim::TraceCall& call, std::size_t index) {
@@ -66,8 +61,9 @@ GaugeShape Fill(const DrawnFrame& frame, const sim::TraceCall& call) {
   shape.blue = Byte(call, uv::kBlue);
   shape.alpha = Byte(call, uv::kAlpha);
   shape.note = "DrawSpriteUV " + TextureName(frame, sim::IntArg(call, uv::kTexture)) + ", window " +
-               Format("%.3f", shape.windowTop) + " to " + Format("%.3f", shape.windowBottom) +
-               ", height " + Format("%.4f", shape.height);
+               NumberText("%.3f", shape.windowTop) + " to " +
+               NumberText("%.3f", shape.windowBottom) + ", height " +
+               NumberText("%.4f", shape.height);
   return shape;
 }
 
@@ -77,7 +73,7 @@ GaugeShape Rect(const sim::TraceCall& call) {
   shape.green = Byte(call, rect::kGreen);
   shape.blue = Byte(call, rect::kBlue);
   shape.alpha = Byte(call, rect::kAlpha);
-  shape.note = "DrawRect marker at y " + Format("%.4g", shape.y);
+  shape.note = "DrawRect marker at y " + NumberText("%.4g", shape.y);
   return shape;
 }
 
@@ -88,8 +84,8 @@ GaugeShape Number(const sim::TraceCall& call, double textScale) {
   shape.y = sim::FloatArg(call, 1);
   shape.textScale = textScale;
   shape.text = sim::TextArg(call, 3);
-  shape.note = "number \"" + shape.text + "\" at (" + Format("%.3g", shape.x) + ", " +
-               Format("%.3g", shape.y) + ")";
+  shape.note = "number \"" + shape.text + "\" at (" + NumberText("%.3g", shape.x) + ", " +
+               NumberText("%.3g", shape.y) + ")";
   return shape;
 }
 

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <string>
 
+#include "simulator/number_text.h"
+
 namespace simulator {
 namespace {
 
@@ -16,12 +18,6 @@ const char* const kYellow = "\033[1;33m";
 const char* const kCyan = "\033[36m";
 const char* const kMagenta = "\033[35m";
 const char* const kBoost = "\033[1;35m";
-
-std::string Format(const char* format, double value) {
-  char text[32];
-  std::snprintf(text, sizeof text, format, value);
-  return text;
-}
 
 std::string Paint(const TextStyle& style, const char* colour, const std::string& text) {
   return style.colour ? colour + text + kReset : text;
@@ -75,7 +71,7 @@ std::string GaugeText(const FrameView& first, const FrameView& last) {
   if (first.display == GaugeDisplay::None) return "no gauge";
   const char* how = first.display == GaugeDisplay::Number ? " (number)" : " (bar)";
   if (!first.gauge || !last.gauge) return std::string("gauge drawn, level not shown") + how;
-  return "gauge " + Range(Format("%.1f", *first.gauge), Format("%.1f", *last.gauge)) + how;
+  return "gauge " + Range(NumberText("%.1f", *first.gauge), NumberText("%.1f", *last.gauge)) + how;
 }
 
 std::string StatusText(const FrameView& view, const TextStyle& style) {
@@ -144,13 +140,14 @@ void PrintLine(std::ostream& out, const std::vector<FrameView>& frames, const Li
                const TextStyle& style) {
   const FrameView& first = frames[line.first];
   const FrameView& last = frames[line.last];
-  const std::string time = Span(Format("%.2f", first.seconds), Format("%.2f", last.seconds)) + " s";
+  const std::string time =
+      Span(NumberText("%.2f", first.seconds), NumberText("%.2f", last.seconds)) + " s";
   const std::string range = "frame" + std::string(line.first == line.last ? " " : "s ") +
                             Span(std::to_string(first.frame), std::to_string(last.frame));
   char head[96];
   std::snprintf(head, sizeof head, "%-17s %-19s", time.c_str(), range.c_str());
   out << Paint(style, kDim, head) << " speed "
-      << Range(Format("%.1f", first.speed), Format("%.1f", last.speed)) << " m/s  "
+      << Range(NumberText("%.1f", first.speed), NumberText("%.1f", last.speed)) << " m/s  "
       << GaugeText(first, last) << "  " << StatusText(first, style) << '\n';
   for (const Event& event : first.events) {
     const std::string text = (line.repeating ? "every frame: " : "") + event.text;
@@ -220,19 +217,19 @@ void PrintSummary(std::ostream& out, const DriveResult& result, const TextStyle&
     out << Paint(style, kBold, name) << text << '\n';
   };
   out << Paint(style, kBold, "Summary (" + result.buildName + ")") << '\n';
-  row("frames",
-      std::to_string(summary.frames) + ", " + Format("%.2f", summary.seconds) + " s of game time");
+  row("frames", std::to_string(summary.frames) + ", " + NumberText("%.2f", summary.seconds) +
+                    " s of game time");
   row("boost", std::to_string(summary.boostFrames) + " frames (" +
-                   Format("%.2f", summary.boostFrames * frameSeconds) + " s) in " +
+                   NumberText("%.2f", summary.boostFrames * frameSeconds) + " s) in " +
                    std::to_string(summary.boostPresses) + " push" +
                    (summary.boostPresses == 1 ? "" : "es") + ", top speed " +
-                   Format("%.1f", summary.topSpeed) + " m/s");
-  row("gauge",
-      summary.gaugeMinimum
-          ? "minimum " + Format("%.1f", *summary.gaugeMinimum) + " (first at frame " +
-                std::to_string(summary.gaugeMinimumFrame) + "), at the end " +
-                (summary.gaugeEnd ? Format("%.1f", *summary.gaugeEnd) : std::string("not shown"))
-          : "never shown");
+                   NumberText("%.1f", summary.topSpeed) + " m/s");
+  row("gauge", summary.gaugeMinimum
+                   ? "minimum " + NumberText("%.1f", *summary.gaugeMinimum) + " (first at frame " +
+                         std::to_string(summary.gaugeMinimumFrame) + "), at the end " +
+                         (summary.gaugeEnd ? NumberText("%.1f", *summary.gaugeEnd)
+                                           : std::string("not shown"))
+                   : "never shown");
   row("messages", ListOrNone(FirstFew(summary.messages)));
   std::vector<std::string> running;
   for (const auto& [name, count] : summary.effectsRunning) {

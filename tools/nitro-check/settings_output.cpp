@@ -13,7 +13,7 @@ namespace {
 
 // The reader answers in the file's ANSI code page; the report is UTF-8, so that a name with an
 // accent shows as written and JSON stays valid.
-std::string Utf8(std::string_view ansi) {
+std::string Utf8FromAnsi(std::string_view ansi) {
   return private_profile::AnsiToUtf8(ansi);
 }
 
@@ -45,7 +45,7 @@ std::string Shown(const SettingValue& value, const CheckReport& report) {
       // Built by appending: GCC 12 at -O2 reports a false -Wrestrict for a literal followed by
       // a temporary string.
       std::string quoted = "\"";
-      quoted += Utf8(value.text) + "\"";
+      quoted += Utf8FromAnsi(value.text) + "\"";
       return quoted;
     }
     case ValueKind::Coordinate:
@@ -98,7 +98,7 @@ void PrintWarnings(const CheckReport& report, std::ostream& out) {
   out << "Warnings\n";
   for (const Warning& warning : report.warnings) {
     out << "  " << (warning.line > 0 ? "line " + std::to_string(warning.line) : "file") << ": "
-        << Utf8(warning.message) << "\n";
+        << Utf8FromAnsi(warning.message) << "\n";
   }
   out << report.warnings.size() << (report.warnings.size() == 1 ? " warning\n" : " warnings\n");
 }
@@ -111,16 +111,16 @@ nlohmann::ordered_json ValueJson(const SettingValue& value) {
       {"line", value.line > 0 ? nlohmann::ordered_json(value.line) : nullptr}};
   switch (value.read.key->kind) {
     case ValueKind::ModelName:
-      json["value"] = Utf8(value.text);
+      json["value"] = Utf8FromAnsi(value.text);
       break;
     case ValueKind::Coordinate:
       json["value"] = value.converted;
-      json["text"] = Utf8(value.text);
+      json["text"] = Utf8FromAnsi(value.text);
       break;
     default:
       json["value"] = value.number;
   }
-  if (value.written) json["written"] = Utf8(*value.written);
+  if (value.written) json["written"] = Utf8FromAnsi(*value.written);
   return json;
 }
 
@@ -165,9 +165,9 @@ nlohmann::ordered_json ReportJson(const CheckReport& report) {
   for (const Warning& warning : report.warnings) {
     warnings.push_back({{"line", warning.line > 0 ? nlohmann::ordered_json(warning.line) : nullptr},
                         {"kind", warning.kind},
-                        {"section", Utf8(warning.section)},
-                        {"key", Utf8(warning.key)},
-                        {"message", Utf8(warning.message)}});
+                        {"section", Utf8FromAnsi(warning.section)},
+                        {"key", Utf8FromAnsi(warning.key)},
+                        {"message", Utf8FromAnsi(warning.message)}});
   }
   return {
       {"file", report.file},  {"build", BuildName(report.build)},  {"status", ExitStatus(report)},

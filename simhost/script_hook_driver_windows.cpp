@@ -4,7 +4,6 @@
 // what the plug-in asks of the hook, and it runs and ends the thread itself.
 #include <windows.h>
 
-#include <filesystem>
 #include <stdexcept>
 #include <string>
 
@@ -77,7 +76,9 @@ void CheckDriven(void* driven, ScriptThread* thread) {
 
 void PrepareScriptHook(const std::string& pluginPath) {
   if (hook.runFrame != nullptr) return;
-  const std::string path = (std::filesystem::path(pluginPath).parent_path() / kHookFile).string();
+  // The hook lies beside the plug-in. Its path is cut from the plug-in's as given, in the ANSI
+  // code page: std::filesystem::path would give it back in UTF-8, which LoadLibraryA misreads.
+  const std::string path = pluginPath.substr(0, pluginPath.find_last_of("/\\") + 1) + kHookFile;
   const HMODULE module = LoadLibraryA(path.c_str());
   if (module == nullptr) {
     throw std::runtime_error("cannot load " + path + ": system error " +

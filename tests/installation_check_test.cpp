@@ -343,11 +343,11 @@ class GameFolder : public ::testing::TestWithParam<Row> {
   static inline fs::path work_;
 };
 
-// Under Wine from `folder`, with file names in UTF-8 as they are on disk (env sets the locale).
+// Under Wine from `folder` (wine-run gives Wine file names in UTF-8, as they are on disk).
 ProgramRun RunUnderWine(const fs::path& folder, const std::vector<std::string>& arguments) {
-  std::vector<std::string> command{"LC_ALL=C.UTF-8", WINE_RUN, WINE_PREFIX, WINE_SHIM};
+  std::vector<std::string> command{WINE_PREFIX, WINE_SHIM};
   command.insert(command.end(), arguments.begin(), arguments.end());
-  return RunProgram("env", command, {.errors = ErrorStream::Collected, .folder = folder});
+  return RunProgram(WINE_RUN, command, {.errors = ErrorStream::Collected, .folder = folder});
 }
 
 // The stand-in game's lines, "scripts\nitro.asi: loads": the plug-ins that loaded.

@@ -9,13 +9,14 @@ if(NOT WINE)
   message(FATAL_ERROR "64-bit Wine is missing: apt-get install wine64")
 endif()
 
-# Headless, quiet, and in a code page fixed by the locale rather than by the machine. Without the
-# browser's parts: registering the 32-bit browser alone took a minute of the boot under qemu, and
-# the comparison needs nothing of it.
+# Headless, quiet, and in a code page fixed by the locale rather than by the machine; a locale in
+# UTF-8, so that Wine reaches a prefix whose folder's name holds a letter outside ASCII. Without
+# the browser's parts: registering the 32-bit browser alone took a minute of the boot under qemu,
+# and the comparison needs nothing of it.
 set(ENV{WINEPREFIX} "${PREFIX}")
 set(ENV{WINEDEBUG} "-all")
 set(ENV{WINEDLLOVERRIDES} "mscoree,mshtml=;iexplore.exe=d")
-set(ENV{LC_ALL} "C")
+set(ENV{LC_ALL} "C.UTF-8")
 unset(ENV{DISPLAY})
 
 file(LOCK "${PREFIX}.lock" TIMEOUT 900)

@@ -19,11 +19,22 @@ set(ENV{WINEDLLOVERRIDES} "mscoree,mshtml=;iexplore.exe=d")
 set(ENV{LC_ALL} "C.UTF-8")
 unset(ENV{DISPLAY})
 
+# Under qemu a process of the boot now and then crashes, and Wine then waits for ever for a
+# debugger: a boot gets five minutes (it takes one or two), and the prefix three tries.
 file(LOCK "${PREFIX}.lock" TIMEOUT 900)
 if(NOT EXISTS "${PREFIX}/system.reg")
-  execute_process(COMMAND "${WINE}" wineboot -i RESULT_VARIABLE booted OUTPUT_QUIET ERROR_QUIET)
+  foreach(try 1 2 3)
+    execute_process(COMMAND "${WINE}" wineboot -i TIMEOUT 300 RESULT_VARIABLE booted
+                    OUTPUT_QUIET ERROR_QUIET)
+    if(booted EQUAL 0)
+      break()
+    endif()
+    execute_process(COMMAND wineserver -k OUTPUT_QUIET ERROR_QUIET)
+    file(REMOVE_RECURSE "${PREFIX}")
+  endforeach()
   if(NOT booted EQUAL 0)
-    message(FATAL_ERROR "Wine could not set up its prefix in ${PREFIX}")
+    message(FATAL_ERROR "Wine could not set up its prefix in ${PREFIX} (three tries; the last: "
+                        "${booted})")
   endif()
 endif()
 file(LOCK "${PREFIX}.lock" RELEASE)
